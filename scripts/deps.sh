@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build and the tests need, only those
+# that are missing. Non-interactive; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config
+  # Qt 6: Core, Gui, Widgets, PrintSupport (OpenGL headers are needed by Qt6Gui's CMake files)
+  qt6-base-dev libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
+  # text checks (iconv lives in libc-bin), file locking from the shell
+  libc-bin util-linux
+  # PDF checks
+  poppler-utils qpdf
+  # fonts: metric twins of Arial, Times New Roman and Courier New
+  fonts-liberation2 fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+echo "deps: installing ${missing[*]}"
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
