@@ -20,8 +20,11 @@ struct KeyPathSpec {
     std::uint8_t allowDuplicates;  // any non-zero value means true
 };
 struct KeyPathSpecs {
-    // Entry i describes key path i; entry 0 is unused.
+    // Key paths are numbered 1 to 100: key path i is entry i - 1, so that
+    // all 100 fit the 200 bytes.
     KeyPathSpec path[MaxKeyPaths];
+    KeyPathSpec& forPath(int i) { return path[i - 1]; }
+    const KeyPathSpec& forPath(int i) const { return path[i - 1]; }
 };
 #pragma pack(pop)
 static_assert(sizeof(KeyPathSpecs) == 200);

@@ -36,6 +36,8 @@ bool HasDosLetterCode(std::string_view text);
 std::string DosToAnsi(std::string_view text);
 // One byte of code page 850 as Windows-1252 ('?' when it has no form).
 unsigned char Cp850ToAnsiByte(unsigned char b);
+// One byte of code page 850 as Unicode.
+char32_t Cp850ToUnicode(unsigned char b);
 std::string AnsiToDos(std::string_view text);  // does nothing: texts are written in Windows-1252
 // Swedish letters as HTML entities, the result cut to 255 characters.
 std::string HtmlEntities(std::string_view text);
@@ -52,5 +54,10 @@ bool MemoryAvailable(std::int64_t bytes);
 int MemoryCheckCode(std::int64_t bytes);
 extern std::int64_t MemLowPhys;
 extern std::int64_t MemLowVirtual;
+// One field of a /proc/meminfo text in bytes, or -1 when it is missing.
+std::int64_t MemInfoBytes(std::string_view meminfo, std::string_view field);
+// The free address space: what the limit leaves beside what is used (no
+// limit when `limit` < 0), never more than the machine has.
+std::int64_t VirtualRoom(std::int64_t limit, std::int64_t used, std::int64_t machine);
 bool FilePresent(const std::string& path);
 bool DirectoryPresent(const std::string& path);
