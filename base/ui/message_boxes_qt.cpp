@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/sort.h"
 
 namespace {
 
@@ -91,4 +92,8 @@ int QtMessageBoxes::Show(MessageBoxKind kind, std::string_view ansiText) {
 void InstallQtMessageBoxes() {
     static QtMessageBoxes boxes;
     SetMessageBoxes(&boxes);
+}
+
+void InstallQtSortEventHook() {
+    SetSortEventHook([] { QCoreApplication::processEvents(); });
 }

@@ -15,3 +15,6 @@ public:
 // Makes the message routine show its boxes with Qt (one instance for the
 // whole run); call once the QApplication exists.
 void InstallQtMessageBoxes();
+
+// Lets long sorts process pending window events every tenth step.
+void InstallQtSortEventHook();
