@@ -45,16 +45,30 @@ struct Bool8 {
 };
 static_assert(sizeof(Bool8) == 1);
 
-// A double at any byte position (inside arrays of a packed record, where a
-// plain double& would be misaligned).
-struct RealU {
-    unsigned char bytes[8];
-    operator double() const { double d; std::memcpy(&d, bytes, 8); return d; }  // NOLINT
-    RealU& operator=(double d) { std::memcpy(bytes, &d, 8); return *this; }
-    RealU& operator+=(double d) { return *this = double(*this) + d; }
-    RealU& operator-=(double d) { return *this = double(*this) - d; }
+// A 16-, 32- or 64-bit number at any byte position: the stored bytes are
+// little-endian, as in memory. Alignment 1, so that a reference to a field
+// (as tests and algorithms take) is never a misaligned one.
+template <typename T>
+struct Unaligned {
+    unsigned char bytes[sizeof(T)];
+    operator T() const { T v; std::memcpy(&v, bytes, sizeof(T)); return v; }  // NOLINT
+    Unaligned& operator=(T v) { std::memcpy(bytes, &v, sizeof(T)); return *this; }
+    Unaligned& operator+=(T d) { return *this = static_cast<T>(T(*this) + d); }
+    Unaligned& operator-=(T d) { return *this = static_cast<T>(T(*this) - d); }
+    Unaligned& operator++() { return *this += T(1); }
+    Unaligned& operator--() { return *this -= T(1); }
+    T operator++(int) { const T old = *this; *this += T(1); return old; }
+    T operator--(int) { const T old = *this; *this -= T(1); return old; }
+    T value() const { return *this; }
+    template <typename Os>
+    friend Os& operator<<(Os& os, const Unaligned& u) { return os << +u.value(); }
 };
-static_assert(sizeof(RealU) == 8);
+using RecInt16 = Unaligned<std::int16_t>;    // SmallInt
+using RecInt32 = Unaligned<std::int32_t>;    // Integer
+using RecUInt32 = Unaligned<std::uint32_t>;  // Cardinal
+using RecReal = Unaligned<double>;           // Real
+static_assert(sizeof(RecInt16) == 2 && sizeof(RecInt32) == 4 && sizeof(RecReal) == 8);
+static_assert(alignof(RecReal) == 1);
 
 // An array indexed Lo..Hi as the records index it. The index is checked: a
 // wrong index is a fault of the caller, never of the data.
@@ -152,9 +166,9 @@ static_assert(sizeof(TGiroText) == 279);
 
 struct CategoryRec {
     Strng_2 Name;        // category code; empty = category unused
-    std::int16_t Count;  // members counted in the category
-    double medlavg;      // membership fee
-    double sumavg;       // Count x medlavg
+    RecInt16 Count;  // members counted in the category
+    RecReal medlavg;      // membership fee
+    RecReal sumavg;       // Count x medlavg
     Bool8 filter;        // selected in the member list filter
 };
 static_assert(sizeof(CategoryRec) == 22);
@@ -169,10 +183,10 @@ using CategoryArr = IndexedArray<CategoryRec, 0, 5>;
 static_assert(sizeof(CategoryArr) == 132);
 
 struct CategoryAnmRec {
-    std::int16_t AnmCount;   // normal entries
-    std::int16_t EanmCount;  // late entries
-    double sumAnmavg;        // fee sum of normal entries
-    double sumEanmavg;       // fee sum of late entries
+    RecInt16 AnmCount;   // normal entries
+    RecInt16 EanmCount;  // late entries
+    RecReal sumAnmavg;        // fee sum of normal entries
+    RecReal sumEanmavg;       // fee sum of late entries
 };
 static_assert(sizeof(CategoryAnmRec) == 20);
 static_assert(offsetof(CategoryAnmRec, AnmCount) == 0);
@@ -188,15 +202,15 @@ static_assert(sizeof(CategoryAnmArr) == 1200);
 // Fee sums and entry counts of one competition. The amounts run elite, other,
 // youth; the counts run elite, youth, other.
 struct SumRec {
-    double e, o, u;      // normal entries by group
-    double ee, eo, eu;   // late entries by group
-    double eft;          // all late entries
-    double ord;          // all normal entries
-    double all;          // all fees including the extra fees
-    std::int16_t ne, nu, no;     // normal entries: elite, youth, other
-    std::int16_t nee, neu, neo;  // late entries: elite, youth, other
-    std::int16_t nord;           // all normal entries
-    std::int16_t neft;           // all late entries
+    RecReal e, o, u;      // normal entries by group
+    RecReal ee, eo, eu;   // late entries by group
+    RecReal eft;          // all late entries
+    RecReal ord;          // all normal entries
+    RecReal all;          // all fees including the extra fees
+    RecInt16 ne, nu, no;     // normal entries: elite, youth, other
+    RecInt16 nee, neu, neo;  // late entries: elite, youth, other
+    RecInt16 nord;           // all normal entries
+    RecInt16 neft;           // all late entries
 };
 static_assert(sizeof(SumRec) == 88);
 static_assert(offsetof(SumRec, e) == 0);
@@ -221,22 +235,22 @@ static_assert(offsetof(SumRec, neft) == 86);
 struct persanmRec {
     Strng30 lastname;
     Strng14 firstname;
-    std::int16_t prec;         // member's record number; 0 = row empty
+    RecInt16 prec;         // member's record number; 0 = row empty
     std::uint8_t eavgflag;     // 1 late entry, 0 normal
     std::uint8_t avgflag;      // TFeeGroup
     IndexedArray<Bool8, 1, 3> logi;  // extra fee k of the competition is taken
     Strng8 klass;
-    TResultCode plats;
-    std::int16_t startande;    // starters in the class
-    std::int32_t segrtid;      // winner's time, seconds
-    std::int32_t ltid;         // own time, seconds
-    std::int32_t stid;         // start time, seconds
+    RecInt16 plats;
+    RecInt16 startande;    // starters in the class
+    RecInt32 segrtid;      // winner's time, seconds
+    RecInt32 ltid;         // own time, seconds
+    RecInt32 stid;         // start time, seconds
     std::uint8_t mark;         // TBadgeCode
     std::uint8_t reserv[4];
-    double avgift;             // entry fee
-    double eavgift;            // additional late-entry fee
-    std::uint32_t bansize;     // course length, metres
-    std::uint32_t kmtid;       // seconds per kilometre
+    RecReal avgift;             // entry fee
+    RecReal eavgift;            // additional late-entry fee
+    RecUInt32 bansize;     // course length, metres
+    RecUInt32 kmtid;       // seconds per kilometre
     std::uint8_t reserv1[121];
 };
 static_assert(sizeof(persanmRec) == 228);
@@ -266,13 +280,13 @@ static_assert(sizeof(persAnmArr) == 45828);
 
 // One team-entry row.
 struct laganmRec {
-    std::int16_t antal;   // 1 row in use, 0 free; row 0: rows in use
+    RecInt16 antal;   // 1 row in use, 0 free; row 0: rows in use
     Strng30 namn;         // "lag/klass/namn"
-    double avgift;        // fee of the row; row 0: total fee
-    TResultCode plats;
-    std::int16_t startande;
-    std::int32_t segrtid;
-    std::int32_t ltid;
+    RecReal avgift;        // fee of the row; row 0: total fee
+    RecInt16 plats;
+    RecInt16 startande;
+    RecInt32 segrtid;
+    RecInt32 ltid;
     std::uint8_t reserv[16];
 };
 static_assert(sizeof(laganmRec) == 69);
@@ -289,7 +303,7 @@ static_assert(offsetof(laganmRec, reserv) == 53);
 
 // The team entries of one competition; row 0 is the totals row.
 struct LagRec {
-    std::int32_t DataStatus;
+    RecInt32 DataStatus;
     IndexedArray<laganmRec, 0, MaxTeamRows> L;
 };
 static_assert(sizeof(LagRec) == LagRecLen);
@@ -297,9 +311,9 @@ static_assert(offsetof(LagRec, DataStatus) == 0);
 static_assert(offsetof(LagRec, L) == 4);
 
 struct MedlRec {
-    std::int32_t DataStatus;
+    RecInt32 DataStatus;
     Strng4 Lnr;               // member number text
-    std::int32_t iLnr;        // own record number in the member file
+    RecInt32 iLnr;        // own record number in the member file
     Strng30 SortOrdn;         // index key built from the name fields
     Strng30 lastname;
     Strng14 firstname;
@@ -312,13 +326,13 @@ struct MedlRec {
     Strng_2 avgkod;           // fee category code
     Strng8 funkt;             // official's code
     Strng8 aktiv;             // class membership
-    std::int32_t ranking;
-    std::int16_t reserv3;
-    std::int16_t reserv4;
+    RecInt32 ranking;
+    RecInt16 reserv3;
+    RecInt16 reserv4;
     std::uint8_t reserv2[804];
-    std::int32_t bricknummersi;  // S.I. chip number
-    std::int32_t bricknummerem;  // Emit chip number
-    std::int32_t rankingpoints;  // hundredths
+    RecInt32 bricknummersi;  // S.I. chip number
+    RecInt32 bricknummerem;  // Emit chip number
+    RecInt32 rankingpoints;  // hundredths
     Strng40 emailadr;            // mobile number and/or e-mail address
     std::uint8_t reserv[74];
 };
@@ -350,8 +364,8 @@ static_assert(offsetof(MedlRec, reserv) == 1050);
 
 // A competition with all its individual entries.
 struct AnmRec {
-    std::int32_t DataStatus;
-    std::int16_t iLnr;        // own record number in the competition file
+    RecInt32 DataStatus;
+    RecInt16 iLnr;        // own record number in the competition file
     Strng7 Dag;               // weekday of the competition
     Strng10 tDatum;           // YY-MM-DD plus an optional letter; index key
     Strng18 aDatum;           // last entry day at the organiser: weekday (8) + YYYY-MM-DD
@@ -362,20 +376,20 @@ struct AnmRec {
     Strng14 pgiro;            // organiser's postgiro
     Strng14 bgiro;            // organiser's bankgiro
     Tgirotyp postgiromode;
-    double startlista;        // start-list fee
-    IndexedArray<RealU, 1, 3> logi;  // extra fees 1..3
-    double avge, avgu, avgo;  // entry fees: elite, youth, other
-    double avgee, avgeu, avgeo;  // late-entry fees (exchange import)
+    RecReal startlista;        // start-list fee
+    IndexedArray<RecReal, 1, 3> logi;  // extra fees 1..3
+    RecReal avge, avgu, avgo;  // entry fees: elite, youth, other
+    RecReal avgee, avgeu, avgeo;  // late-entry fees (exchange import)
     SumRec Sum;
     Strng4 efaktor;           // late-entry rule: "*x" multiplies, a number is added
     persAnmArr persAnm;
     TAdress adress;           // organiser's address
-    std::int32_t laganm;      // record number of the competition's LagRec; 0 = none
+    RecInt32 laganm;      // record number of the competition's LagRec; 0 = none
     Bool8 vakthund;
     Bool8 licens;             // entries need a licence number
-    std::int16_t mtabell;     // badge table
-    std::int32_t klubbledare; // reserved, kept 0
-    double resultatlista;     // result-list fee
+    RecInt16 mtabell;     // badge table
+    RecInt32 klubbledare; // reserved, kept 0
+    RecReal resultatlista;     // result-list fee
     Strng120 arrurl;          // organiser's web page
     std::uint8_t reserv[179];
 };
@@ -415,7 +429,7 @@ static_assert(offsetof(AnmRec, reserv) == 46432);
 
 // One club ("database").
 struct InfoRec {
-    std::int32_t DataStatus;
+    RecInt32 DataStatus;
     Strng_2 Lnr;              // club number 01..08
     Strng30 Klubb;            // club name
     Tgirotyp postgiromode;    // 0 the club's postgiro, 3 its bankgiro
@@ -427,7 +441,7 @@ struct InfoRec {
     IndexedArray<Bool8, 1, 5> xfilter;  // [1] class members, [2] officials, [3..5] carried
     Strng_3 persfilter;       // birth-year filter: "yy", "=yy", "<yy" or ">yy"
     Strng_3 juniorlimit;      // carried
-    double junioravg;         // carried
+    RecReal junioravg;         // carried
     TAdress adress;           // club address
     TAdress adressS;          // start-list recipient
     TAdress adressR;          // result-list recipient
@@ -435,16 +449,16 @@ struct InfoRec {
     IndexedArray<std::int8_t, 1, 10> SortOrdn;  // member sort priority per sort field
     Bool8 SortO;
     TAdress adressK;          // club treasurer
-    std::int16_t anmval;      // current season 1..10; 0 = none open
-    double avge, avgu, avgo;  // default entry fees: elite, youth, other
+    RecInt16 anmval;      // current season 1..10; 0 = none open
+    RecReal avge, avgu, avgo;  // default entry fees: elite, youth, other
     Bool8 licens;             // members hold competition licences
-    std::int16_t mtabell;     // default badge table
+    RecInt16 mtabell;     // default badge table
     std::uint8_t reserv2[5604];
-    double slistavg;          // default start-list fee
-    double rlistavg;          // default result-list fee
+    RecReal slistavg;          // default start-list fee
+    RecReal rlistavg;          // default result-list fee
     IndexedArray<std::int8_t, 0, 30> anmFormData1;  // column order of the entries grid
     IndexedArray<std::int8_t, 0, 10> anmFormData2;  // column kinds of the team grid
-    std::int16_t datafileversion;
+    RecInt16 datafileversion;
     std::uint8_t reserv[330];
 };
 static_assert(sizeof(InfoRec) == InfoRecLen);

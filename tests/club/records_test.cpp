@@ -83,6 +83,15 @@ TEST(Records, SumAmountsAndCountsRunInDifferentGroupOrders) {
     EXPECT_EQ(Le(b + 16, 8), 0x4008000000000000u);
     EXPECT_EQ(Le(b + 74, 2), 7u);
     EXPECT_EQ(Le(b + 76, 2), 9u);
+    s.nee++;
+    s.nee += 2;
+    --s.nu;
+    s.all = 1.5;
+    s.all += s.u;
+    EXPECT_EQ(s.nee, 3);
+    EXPECT_EQ(s.nu, 6);
+    EXPECT_DOUBLE_EQ(s.all, 4.5);
+    EXPECT_EQ(Le(b + 78, 2), 3u);
 }
 
 TEST(Records, AnyNonZeroBooleanByteReadsTrue) {
