@@ -1,0 +1,294 @@
+#include "storage/file_layer_double.h"
+
+#include <algorithm>
+#include <cstring>
+
+struct FileLayerDouble::Node {
+    std::string data;         // as the program sees it
+    std::string durableData;  // as the disk holds it
+    int openCount = 0;
+};
+
+const char* FileOpName(FileOp op) {
+    static const char* const names[] = {"Open", "Create", "Close", "Delete", "ReadAt", "WriteAt",
+                                        "Truncate", "Size", "Flush", "SyncFolder", "LockRange", "Any"};
+    return names[static_cast<std::size_t>(op)];
+}
+
+namespace {
+
+std::string FolderOf(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+FileLayerDouble::FileLayerDouble() = default;
+FileLayerDouble::~FileLayerDouble() = default;
+
+int FileLayerDouble::Begin(FileOp op) {
+    ++calls_[static_cast<std::size_t>(op)];
+    ++calls_[FileOpCount];
+    for (const Failure& f : failures_) {
+        const int n = f.op == FileOp::Any ? calls_[FileOpCount] : (f.op == op ? calls_[static_cast<std::size_t>(op)] : 0);
+        if (n == 0) continue;
+        if (n == f.at || (f.sticky && n > f.at)) {
+            struck_ = true;
+            return f.winErr;
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<FileLayerDouble::Node> FileLayerDouble::NodeOf(int handle) const {
+    const auto it = handles_.find(handle);
+    return it == handles_.end() ? nullptr : it->second;
+}
+
+int FileLayerDouble::OpenNode(const std::string& name, bool create, int& handle) {
+    if (heldElsewhere_.count(name)) return WinSharingViolation;
+    auto it = names_.find(name);
+    std::shared_ptr<Node> node;
+    if (it == names_.end()) {
+        if (!create) return WinFileNotFound;
+        node = std::make_shared<Node>();
+        names_[name] = node;
+    } else {
+        node = it->second;
+        if (node->openCount > 0) return WinSharingViolation;
+        if (create && !node->data.empty()) {
+            node->data.clear();
+            pending_.push_back({node, true, 0, std::string()});
+        }
+    }
+    ++node->openCount;
+    handle = nextHandle_++;
+    handles_[handle] = node;
+    handleNames_[handle] = name;
+    return 0;
+}
+
+int FileLayerDouble::Open(const std::string& name, int& handle) {
+    if (const int err = Begin(FileOp::Open)) return err;
+    return OpenNode(name, false, handle);
+}
+
+int FileLayerDouble::Create(const std::string& name, int& handle) {
+    if (const int err = Begin(FileOp::Create)) return err;
+    return OpenNode(name, true, handle);
+}
+
+int FileLayerDouble::Close(int handle) {
+    if (const int err = Begin(FileOp::Close)) {
+        // A failed close still lets the handle go, as the systems do.
+        if (auto node = NodeOf(handle)) --node->openCount;
+        handles_.erase(handle);
+        handleNames_.erase(handle);
+        return err;
+    }
+    auto node = NodeOf(handle);
+    if (!node) return WinInvalidHandle;
+    --node->openCount;
+    handles_.erase(handle);
+    handleNames_.erase(handle);
+    return 0;
+}
+
+int FileLayerDouble::Delete(const std::string& name) {
+    if (const int err = Begin(FileOp::Delete)) return err;
+    if (heldElsewhere_.count(name)) return WinSharingViolation;
+    const auto it = names_.find(name);
+    if (it == names_.end()) return WinFileNotFound;
+    if (it->second->openCount > 0) return WinSharingViolation;
+    names_.erase(it);
+    return 0;
+}
+
+int FileLayerDouble::ReadAt(int handle, std::int64_t offset, void* buf, std::size_t count, std::size_t& done) {
+    done = 0;
+    if (const int err = Begin(FileOp::ReadAt)) return err;
+    auto node = NodeOf(handle);
+    if (!node) return WinInvalidHandle;
+    if (offset < 0) return WinInvalidParameter;
+    const auto size = static_cast<std::int64_t>(node->data.size());
+    if (offset >= size) return 0;
+    done = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), size - offset));
+    std::memcpy(buf, node->data.data() + offset, done);
+    return 0;
+}
+
+int FileLayerDouble::WriteAt(int handle, std::int64_t offset, const void* buf, std::size_t count, std::size_t& done) {
+    done = 0;
+    if (const int err = Begin(FileOp::WriteAt)) return err;
+    auto node = NodeOf(handle);
+    if (!node) return WinInvalidHandle;
+    if (offset < 0) return WinInvalidParameter;
+    std::size_t n = count;
+    if (tearAt_ != 0 && calls_[static_cast<std::size_t>(FileOp::WriteAt)] == tearAt_) {
+        n = std::min(count, tearKeep_);
+        struck_ = true;
+    }
+    const auto off = static_cast<std::size_t>(offset);
+    if (node->data.size() < off + n) node->data.resize(off + n, '\0');
+    std::memcpy(node->data.data() + off, buf, n);
+    pending_.push_back({node, false, offset, std::string(static_cast<const char*>(buf), n)});
+    done = n;
+    return 0;
+}
+
+int FileLayerDouble::Truncate(int handle, std::int64_t length) {
+    if (const int err = Begin(FileOp::Truncate)) return err;
+    auto node = NodeOf(handle);
+    if (!node) return WinInvalidHandle;
+    if (length < 0) return WinInvalidParameter;
+    node->data.resize(static_cast<std::size_t>(length), '\0');
+    pending_.push_back({node, true, length, std::string()});
+    return 0;
+}
+
+int FileLayerDouble::Size(int handle, std::int64_t& size) {
+    if (const int err = Begin(FileOp::Size)) return err;
+    auto node = NodeOf(handle);
+    if (!node) return WinInvalidHandle;
+    size = static_cast<std::int64_t>(node->data.size());
+    return 0;
+}
+
+int FileLayerDouble::Flush(int handle) {
+    if (const int err = Begin(FileOp::Flush)) return err;
+    auto node = NodeOf(handle);
+    if (!node) return WinInvalidHandle;
+    ++flushesByName_[handleNames_[handle]];
+    node->durableData = node->data;
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.node == node; }),
+                   pending_.end());
+    return 0;
+}
+
+int FileLayerDouble::SyncFolder(const std::string& fileName) {
+    if (const int err = Begin(FileOp::SyncFolder)) return err;
+    const std::string folder = FolderOf(fileName);
+    auto inFolder = [&](const std::string& n) { return FolderOf(n) == folder; };
+    for (auto it = durable_.begin(); it != durable_.end();) {
+        if (inFolder(it->first) && !names_.count(it->first)) {
+            it = durable_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [n, node] : names_)
+        if (inFolder(n)) durable_[n] = node;
+    return 0;
+}
+
+int FileLayerDouble::LockRange(int handle, std::int64_t, std::int64_t, bool) {
+    if (const int err = Begin(FileOp::LockRange)) return err;
+    return NodeOf(handle) ? 0 : WinInvalidHandle;
+}
+
+int FileLayerDouble::Calls(FileOp op) const { return calls_[static_cast<std::size_t>(op)]; }
+
+int FileLayerDouble::FlushesOf(const std::string& suffix) const {
+    int n = 0;
+    for (const auto& [name, count] : flushesByName_)
+        if (EndsWith(name, suffix)) n += count;
+    return n;
+}
+
+void FileLayerDouble::ResetCounts() {
+    calls_.fill(0);
+    flushesByName_.clear();
+    failures_.clear();
+    tearAt_ = 0;
+}
+
+void FileLayerDouble::FailCall(FileOp op, int n, int winErr, bool sticky) {
+    const int base = op == FileOp::Any ? calls_[FileOpCount] : calls_[static_cast<std::size_t>(op)];
+    failures_.push_back({op, base + n, winErr, sticky});
+}
+
+void FileLayerDouble::TearWrite(int n, std::size_t keep) {
+    tearAt_ = calls_[static_cast<std::size_t>(FileOp::WriteAt)] + n;
+    tearKeep_ = keep;
+}
+
+void FileLayerDouble::ClearFailures() {
+    failures_.clear();
+    tearAt_ = 0;
+    struck_ = false;
+}
+
+void FileLayerDouble::ApplyPower(std::size_t keepOps, std::size_t tornBytes, bool keepAll) {
+    std::set<Node*> seen;
+    for (const auto& [n, node] : durable_) {
+        if (!seen.insert(node.get()).second) continue;
+        std::string disk = node->durableData;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            const Pending& p = pending_[i];
+            if (p.node != node) continue;
+            if (!keepAll && i > keepOps) break;
+            std::string_view bytes = p.bytes;
+            if (!keepAll && i == keepOps) {
+                if (p.cut) break;
+                bytes = bytes.substr(0, std::min(tornBytes, bytes.size()));
+            }
+            if (p.cut) {
+                disk.resize(static_cast<std::size_t>(p.offset), '\0');
+            } else {
+                const auto off = static_cast<std::size_t>(p.offset);
+                if (disk.size() < off + bytes.size()) disk.resize(off + bytes.size(), '\0');
+                std::memcpy(disk.data() + off, bytes.data(), bytes.size());
+            }
+        }
+        node->data = disk;
+        node->durableData = disk;
+        node->openCount = 0;
+    }
+    for (auto& [h, node] : handles_) node->openCount = 0;
+    handles_.clear();
+    handleNames_.clear();
+    pending_.clear();
+    names_ = durable_;
+    failures_.clear();
+    tearAt_ = 0;
+}
+
+void FileLayerDouble::PowerLoss(Unflushed what) { ApplyPower(0, 0, what == Unflushed::Kept); }
+
+void FileLayerDouble::PowerLossKeepFirst(std::size_t ops, std::size_t tornBytes) { ApplyPower(ops, tornBytes, false); }
+
+std::size_t FileLayerDouble::UnflushedOps() const { return pending_.size(); }
+
+bool FileLayerDouble::Exists(const std::string& name) const { return names_.count(name) != 0; }
+
+std::string FileLayerDouble::Contents(const std::string& name) const {
+    const auto it = names_.find(name);
+    return it == names_.end() ? std::string() : it->second->data;
+}
+
+void FileLayerDouble::SetContents(const std::string& name, const std::string& bytes) {
+    auto node = std::make_shared<Node>();
+    node->data = bytes;
+    node->durableData = bytes;
+    names_[name] = node;
+    durable_[name] = node;
+}
+
+std::vector<std::string> FileLayerDouble::Names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, node] : names_) out.push_back(n);
+    return out;
+}
+
+void FileLayerDouble::HoldElsewhere(const std::string& name, bool held) {
+    if (held) {
+        heldElsewhere_.insert(name);
+    } else {
+        heldElsewhere_.erase(name);
+    }
+}

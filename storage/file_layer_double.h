@@ -1,0 +1,114 @@
+#pragma once
+// An in-memory file layer for tests: counts calls, fails the Nth call (once or
+// from then on), writes only part of a write, and models a power loss in
+// which what was not flushed is lost, kept, or kept in part.
+//
+// Durability model: a file's contents reach the disk with Flush (fsync) of
+// one of its handles; a created or deleted name reaches the disk with
+// SyncFolder of its folder. A power loss closes every handle and leaves, for
+// each name on the disk, the contents that reached it (plus, when asked, some
+// of the writes that had not).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/file_layer.h"
+
+enum class FileOp { Open, Create, Close, Delete, ReadAt, WriteAt, Truncate, Size, Flush, SyncFolder, LockRange, Any };
+constexpr std::size_t FileOpCount = static_cast<std::size_t>(FileOp::Any);
+const char* FileOpName(FileOp op);
+
+class FileLayerDouble : public FileLayer {
+public:
+    FileLayerDouble();
+    ~FileLayerDouble() override;
+
+    // FileLayer
+    int Open(const std::string& name, int& handle) override;
+    int Create(const std::string& name, int& handle) override;
+    int Close(int handle) override;
+    int Delete(const std::string& name) override;
+    int ReadAt(int handle, std::int64_t offset, void* buf, std::size_t count, std::size_t& done) override;
+    int WriteAt(int handle, std::int64_t offset, const void* buf, std::size_t count, std::size_t& done) override;
+    int Truncate(int handle, std::int64_t length) override;
+    int Size(int handle, std::int64_t& size) override;
+    int Flush(int handle) override;
+    int SyncFolder(const std::string& fileName) override;
+    int LockRange(int handle, std::int64_t first, std::int64_t count, bool lock) override;
+
+    // --- counts ---
+    int Calls(FileOp op) const;  // FileOp::Any: every call
+    // Flushes of files whose name ends with `suffix` (e.g. ".DIA").
+    int FlushesOf(const std::string& suffix) const;
+    void ResetCounts();
+
+    // --- failures; n counts calls of op (or of any op) from now, 1 = the next ---
+    // The nth call fails with winErr and does nothing; sticky: every later
+    // call of the same kind fails too.
+    void FailCall(FileOp op, int n, int winErr = WinGenFailure, bool sticky = false);
+    // The nth WriteAt from now writes only its first `keep` bytes and reports
+    // that count (no error).
+    void TearWrite(int n, std::size_t keep);
+    void ClearFailures();
+    // True once an armed failure (or tear) has struck.
+    bool Struck() const { return struck_; }
+
+    // --- power loss ---
+    enum class Unflushed { Lost, Kept };
+    void PowerLoss(Unflushed what);
+    // Kept in part: of the writes and cuts not yet flushed (in the order they
+    // were made, over all files), the first `ops` reach the disk, and of the
+    // next one only its first `tornBytes` bytes (when it is a write).
+    void PowerLossKeepFirst(std::size_t ops, std::size_t tornBytes = 0);
+    // Writes and cuts not yet flushed, over all files.
+    std::size_t UnflushedOps() const;
+
+    // --- the files ---
+    bool Exists(const std::string& name) const;
+    std::string Contents(const std::string& name) const;  // empty when missing
+    // Puts a file on the disk (durable, folder included).
+    void SetContents(const std::string& name, const std::string& bytes);
+    std::vector<std::string> Names() const;
+    // Another process holds the file: Open, Create and Delete answer 32.
+    void HoldElsewhere(const std::string& name, bool held = true);
+    int OpenHandles() const { return static_cast<int>(handles_.size()); }
+
+private:
+    struct Node;
+    struct Pending {
+        std::shared_ptr<Node> node;
+        bool cut;
+        std::int64_t offset;
+        std::string bytes;
+    };
+    struct Failure {
+        FileOp op;
+        int at;  // call number of that kind at which it strikes
+        int winErr;
+        bool sticky;
+    };
+
+    int Begin(FileOp op);  // counts; 0 or the armed error
+    std::shared_ptr<Node> NodeOf(int handle) const;
+    int OpenNode(const std::string& name, bool create, int& handle);
+    void ApplyPower(std::size_t keepOps, std::size_t tornBytes, bool keepAll);
+
+    std::map<std::string, std::shared_ptr<Node>> names_;    // as the program sees them
+    std::map<std::string, std::shared_ptr<Node>> durable_;  // as the disk holds them
+    std::map<int, std::shared_ptr<Node>> handles_;
+    std::map<int, std::string> handleNames_;
+    std::vector<Pending> pending_;
+    std::set<std::string> heldElsewhere_;
+    std::array<int, FileOpCount + 1> calls_{};
+    std::map<std::string, int> flushesByName_;
+    std::vector<Failure> failures_;
+    int tearAt_ = 0;
+    std::size_t tearKeep_ = 0;
+    bool struck_ = false;
+    int nextHandle_ = 100;
+};
