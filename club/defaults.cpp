@@ -5,19 +5,12 @@
 #include <string>
 
 #include "base/clock.h"
-#include "base/codepage.h"
+#include "base/datetext.h"
 #include "club/convert.h"
 
 namespace {
 template <typename R>
 void Zero(R& r) { std::memset(static_cast<void*>(&r), 0, sizeof r); }
-
-// Weekday texts padded to 8 characters, 0 = Sunday.
-std::string Weekday(int n) {
-    static const char* const names[7] = {"Söndag  ", "Måndag  ", "Tisdag  ", "Onsdag  ",
-                                         "Torsdag ", "Fredag  ", "Lördag  "};
-    return Ansi(names[n % 7]);
-}
 } // namespace
 
 void NewMedlRec(MedlRec& medl) {
@@ -65,11 +58,11 @@ void NewAnmRec(AnmRec& anm, const InfoRec& curInfo, int year) {
     std::snprintf(y, sizeof y, "%04d", year);
     const std::string yyyy(y);
     const std::string zeros = "-00-00";
-    anm.Dag = Weekday(0);  // cut to the field's seven characters
+    anm.Dag = WeekdayName(0);  // cut to the field's seven characters
     anm.tDatum = yyyy.substr(yyyy.size() - 2) + zeros;
-    anm.aDatum = Weekday(1) + yyyy + zeros;
-    anm.eDatum = Weekday(3) + yyyy + zeros;
-    anm.iDatum = Weekday(5) + yyyy + zeros;
+    anm.aDatum = WeekdayName(1) + yyyy + zeros;
+    anm.eDatum = WeekdayName(3) + yyyy + zeros;
+    anm.iDatum = WeekdayName(5) + yyyy + zeros;
     AnmRecFromOem(anm);
 }
 

@@ -165,11 +165,11 @@ static_assert(sizeof(TAdress) == 115);
 static_assert(sizeof(TGiroText) == 279);
 
 struct CategoryRec {
-    Strng_2 Name;        // category code; empty = category unused
+    Strng_2 Name;    // category code; empty = category unused
     RecInt16 Count;  // members counted in the category
-    RecReal medlavg;      // membership fee
-    RecReal sumavg;       // Count x medlavg
-    Bool8 filter;        // selected in the member list filter
+    RecReal medlavg; // membership fee
+    RecReal sumavg;  // Count x medlavg
+    Bool8 filter;    // selected in the member list filter
 };
 static_assert(sizeof(CategoryRec) == 22);
 static_assert(offsetof(CategoryRec, Name) == 0);
@@ -183,10 +183,10 @@ using CategoryArr = IndexedArray<CategoryRec, 0, 5>;
 static_assert(sizeof(CategoryArr) == 132);
 
 struct CategoryAnmRec {
-    RecInt16 AnmCount;   // normal entries
-    RecInt16 EanmCount;  // late entries
-    RecReal sumAnmavg;        // fee sum of normal entries
-    RecReal sumEanmavg;       // fee sum of late entries
+    RecInt16 AnmCount;  // normal entries
+    RecInt16 EanmCount; // late entries
+    RecReal sumAnmavg;  // fee sum of normal entries
+    RecReal sumEanmavg; // fee sum of late entries
 };
 static_assert(sizeof(CategoryAnmRec) == 20);
 static_assert(offsetof(CategoryAnmRec, AnmCount) == 0);
@@ -202,15 +202,15 @@ static_assert(sizeof(CategoryAnmArr) == 1200);
 // Fee sums and entry counts of one competition. The amounts run elite, other,
 // youth; the counts run elite, youth, other.
 struct SumRec {
-    RecReal e, o, u;      // normal entries by group
-    RecReal ee, eo, eu;   // late entries by group
-    RecReal eft;          // all late entries
-    RecReal ord;          // all normal entries
-    RecReal all;          // all fees including the extra fees
-    RecInt16 ne, nu, no;     // normal entries: elite, youth, other
-    RecInt16 nee, neu, neo;  // late entries: elite, youth, other
-    RecInt16 nord;           // all normal entries
-    RecInt16 neft;           // all late entries
+    RecReal e, o, u;        // normal entries by group
+    RecReal ee, eo, eu;     // late entries by group
+    RecReal eft;            // all late entries
+    RecReal ord;            // all normal entries
+    RecReal all;            // all fees including the extra fees
+    RecInt16 ne, nu, no;    // normal entries: elite, youth, other
+    RecInt16 nee, neu, neo; // late entries: elite, youth, other
+    RecInt16 nord;          // all normal entries
+    RecInt16 neft;          // all late entries
 };
 static_assert(sizeof(SumRec) == 88);
 static_assert(offsetof(SumRec, e) == 0);
@@ -235,22 +235,22 @@ static_assert(offsetof(SumRec, neft) == 86);
 struct persanmRec {
     Strng30 lastname;
     Strng14 firstname;
-    RecInt16 prec;         // member's record number; 0 = row empty
-    std::uint8_t eavgflag;     // 1 late entry, 0 normal
-    std::uint8_t avgflag;      // TFeeGroup
-    IndexedArray<Bool8, 1, 3> logi;  // extra fee k of the competition is taken
+    RecInt16 prec;                  // member's record number; 0 = row empty
+    std::uint8_t eavgflag;          // 1 late entry, 0 normal
+    std::uint8_t avgflag;           // TFeeGroup
+    IndexedArray<Bool8, 1, 3> logi; // extra fee k of the competition is taken
     Strng8 klass;
     RecInt16 plats;
-    RecInt16 startande;    // starters in the class
-    RecInt32 segrtid;      // winner's time, seconds
-    RecInt32 ltid;         // own time, seconds
-    RecInt32 stid;         // start time, seconds
-    std::uint8_t mark;         // TBadgeCode
+    RecInt16 startande;             // starters in the class
+    RecInt32 segrtid;               // winner's time, seconds
+    RecInt32 ltid;                  // own time, seconds
+    RecInt32 stid;                  // start time, seconds
+    std::uint8_t mark;              // TBadgeCode
     std::uint8_t reserv[4];
-    RecReal avgift;             // entry fee
-    RecReal eavgift;            // additional late-entry fee
-    RecUInt32 bansize;     // course length, metres
-    RecUInt32 kmtid;       // seconds per kilometre
+    RecReal avgift;                 // entry fee
+    RecReal eavgift;                // additional late-entry fee
+    RecUInt32 bansize;              // course length, metres
+    RecUInt32 kmtid;                // seconds per kilometre
     std::uint8_t reserv1[121];
 };
 static_assert(sizeof(persanmRec) == 228);
@@ -280,9 +280,9 @@ static_assert(sizeof(persAnmArr) == 45828);
 
 // One team-entry row.
 struct laganmRec {
-    RecInt16 antal;   // 1 row in use, 0 free; row 0: rows in use
-    Strng30 namn;         // "lag/klass/namn"
-    RecReal avgift;        // fee of the row; row 0: total fee
+    RecInt16 antal; // 1 row in use, 0 free; row 0: rows in use
+    Strng30 namn;   // "lag/klass/namn"
+    RecReal avgift; // fee of the row; row 0: total fee
     RecInt16 plats;
     RecInt16 startande;
     RecInt32 segrtid;
@@ -312,28 +312,28 @@ static_assert(offsetof(LagRec, L) == 4);
 
 struct MedlRec {
     RecInt32 DataStatus;
-    Strng4 Lnr;               // member number text
-    RecInt32 iLnr;        // own record number in the member file
-    Strng30 SortOrdn;         // index key built from the name fields
+    Strng4 Lnr;             // member number text
+    RecInt32 iLnr;          // own record number in the member file
+    Strng30 SortOrdn;       // index key built from the name fields
     Strng30 lastname;
     Strng14 firstname;
     Strng22 adress;
     Strng7 postnr;
     Strng12 ort;
     Strng14 tfn;
-    Strng11 persnr;           // "yymmdd-xxxx"
-    Strng_2 Utdkod;           // internal (delivery) code
-    Strng_2 avgkod;           // fee category code
-    Strng8 funkt;             // official's code
-    Strng8 aktiv;             // class membership
+    Strng11 persnr;         // "yymmdd-xxxx"
+    Strng_2 Utdkod;         // internal (delivery) code
+    Strng_2 avgkod;         // fee category code
+    Strng8 funkt;           // official's code
+    Strng8 aktiv;           // class membership
     RecInt32 ranking;
     RecInt16 reserv3;
     RecInt16 reserv4;
     std::uint8_t reserv2[804];
-    RecInt32 bricknummersi;  // S.I. chip number
-    RecInt32 bricknummerem;  // Emit chip number
-    RecInt32 rankingpoints;  // hundredths
-    Strng40 emailadr;            // mobile number and/or e-mail address
+    RecInt32 bricknummersi; // S.I. chip number
+    RecInt32 bricknummerem; // Emit chip number
+    RecInt32 rankingpoints; // hundredths
+    Strng40 emailadr;       // mobile number and/or e-mail address
     std::uint8_t reserv[74];
 };
 static_assert(sizeof(MedlRec) == MedlRecLen);
@@ -365,32 +365,32 @@ static_assert(offsetof(MedlRec, reserv) == 1050);
 // A competition with all its individual entries.
 struct AnmRec {
     RecInt32 DataStatus;
-    RecInt16 iLnr;        // own record number in the competition file
-    Strng7 Dag;               // weekday of the competition
-    Strng10 tDatum;           // YY-MM-DD plus an optional letter; index key
-    Strng18 aDatum;           // last entry day at the organiser: weekday (8) + YYYY-MM-DD
-    Strng18 eDatum;           // last day for late entry
-    Strng18 iDatum;           // last day of entry to the club
-    Strng30 Arr;              // organiser
-    Strng30 Tvl;              // competition name
-    Strng14 pgiro;            // organiser's postgiro
-    Strng14 bgiro;            // organiser's bankgiro
+    RecInt16 iLnr;                    // own record number in the competition file
+    Strng7 Dag;                       // weekday of the competition
+    Strng10 tDatum;                   // YY-MM-DD plus an optional letter; index key
+    Strng18 aDatum;                   // last entry day at the organiser: weekday (8) + YYYY-MM-DD
+    Strng18 eDatum;                   // last day for late entry
+    Strng18 iDatum;                   // last day of entry to the club
+    Strng30 Arr;                      // organiser
+    Strng30 Tvl;                      // competition name
+    Strng14 pgiro;                    // organiser's postgiro
+    Strng14 bgiro;                    // organiser's bankgiro
     Tgirotyp postgiromode;
-    RecReal startlista;        // start-list fee
-    IndexedArray<RecReal, 1, 3> logi;  // extra fees 1..3
-    RecReal avge, avgu, avgo;  // entry fees: elite, youth, other
-    RecReal avgee, avgeu, avgeo;  // late-entry fees (exchange import)
+    RecReal startlista;               // start-list fee
+    IndexedArray<RecReal, 1, 3> logi; // extra fees 1..3
+    RecReal avge, avgu, avgo;         // entry fees: elite, youth, other
+    RecReal avgee, avgeu, avgeo;      // late-entry fees (exchange import)
     SumRec Sum;
-    Strng4 efaktor;           // late-entry rule: "*x" multiplies, a number is added
+    Strng4 efaktor;                   // late-entry rule: "*x" multiplies, a number is added
     persAnmArr persAnm;
-    TAdress adress;           // organiser's address
-    RecInt32 laganm;      // record number of the competition's LagRec; 0 = none
+    TAdress adress;                   // organiser's address
+    RecInt32 laganm;                  // record number of the competition's LagRec; 0 = none
     Bool8 vakthund;
-    Bool8 licens;             // entries need a licence number
-    RecInt16 mtabell;     // badge table
-    RecInt32 klubbledare; // reserved, kept 0
-    RecReal resultatlista;     // result-list fee
-    Strng120 arrurl;          // organiser's web page
+    Bool8 licens;                     // entries need a licence number
+    RecInt16 mtabell;                 // badge table
+    RecInt32 klubbledare;             // reserved, kept 0
+    RecReal resultatlista;            // result-list fee
+    Strng120 arrurl;                  // organiser's web page
     std::uint8_t reserv[179];
 };
 static_assert(sizeof(AnmRec) == AnmRecLen);
@@ -430,34 +430,34 @@ static_assert(offsetof(AnmRec, reserv) == 46432);
 // One club ("database").
 struct InfoRec {
     RecInt32 DataStatus;
-    Strng_2 Lnr;              // club number 01..08
-    Strng30 Klubb;            // club name
-    Tgirotyp postgiromode;    // 0 the club's postgiro, 3 its bankgiro
-    TLongPathName BackupPath; // last backup folder, zero-terminated
+    Strng_2 Lnr;                             // club number 01..08
+    Strng30 Klubb;                           // club name
+    Tgirotyp postgiromode;                   // 0 the club's postgiro, 3 its bankgiro
+    TLongPathName BackupPath;                // last backup folder, zero-terminated
     Strng14 EgetPG;
     Strng14 EgetBG;
-    CategoryArr Category;     // fee categories 1..5, element 0 the totals
-    CategoryAnmArr CategoryAnm;  // entry statistics per season and category
-    IndexedArray<Bool8, 1, 5> xfilter;  // [1] class members, [2] officials, [3..5] carried
-    Strng_3 persfilter;       // birth-year filter: "yy", "=yy", "<yy" or ">yy"
-    Strng_3 juniorlimit;      // carried
-    RecReal junioravg;         // carried
-    TAdress adress;           // club address
-    TAdress adressS;          // start-list recipient
-    TAdress adressR;          // result-list recipient
-    TGiroText girotext;       // default giro message
-    IndexedArray<std::int8_t, 1, 10> SortOrdn;  // member sort priority per sort field
+    CategoryArr Category;                    // fee categories 1..5, element 0 the totals
+    CategoryAnmArr CategoryAnm;              // entry statistics per season and category
+    IndexedArray<Bool8, 1, 5> xfilter;       // [1] class members, [2] officials, [3..5] carried
+    Strng_3 persfilter;                      // birth-year filter: "yy", "=yy", "<yy" or ">yy"
+    Strng_3 juniorlimit;                     // carried
+    RecReal junioravg;                       // carried
+    TAdress adress;                          // club address
+    TAdress adressS;                         // start-list recipient
+    TAdress adressR;                         // result-list recipient
+    TGiroText girotext;                      // default giro message
+    IndexedArray<std::int8_t, 1, 10> SortOrdn; // member sort priority per sort field
     Bool8 SortO;
-    TAdress adressK;          // club treasurer
-    RecInt16 anmval;      // current season 1..10; 0 = none open
-    RecReal avge, avgu, avgo;  // default entry fees: elite, youth, other
-    Bool8 licens;             // members hold competition licences
-    RecInt16 mtabell;     // default badge table
+    TAdress adressK;                         // club treasurer
+    RecInt16 anmval;                         // current season 1..10; 0 = none open
+    RecReal avge, avgu, avgo;                // default entry fees: elite, youth, other
+    Bool8 licens;                            // members hold competition licences
+    RecInt16 mtabell;                        // default badge table
     std::uint8_t reserv2[5604];
-    RecReal slistavg;          // default start-list fee
-    RecReal rlistavg;          // default result-list fee
-    IndexedArray<std::int8_t, 0, 30> anmFormData1;  // column order of the entries grid
-    IndexedArray<std::int8_t, 0, 10> anmFormData2;  // column kinds of the team grid
+    RecReal slistavg;                        // default start-list fee
+    RecReal rlistavg;                        // default result-list fee
+    IndexedArray<std::int8_t, 0, 30> anmFormData1; // column order of the entries grid
+    IndexedArray<std::int8_t, 0, 10> anmFormData2; // column kinds of the team grid
     RecInt16 datafileversion;
     std::uint8_t reserv[330];
 };
