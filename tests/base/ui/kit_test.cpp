@@ -1,0 +1,261 @@
+// The kit: the Windows-1252 boundary, hints and checks in the status bar, the
+// input guard on edits, scaling, the cursor stack and the dialog runner.
+#include "base/ui/kit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "base/beep.h"
+#include "base/codepage.h"
+#include "base/ui/cursor_stack.h"
+#include "base/ui/dialog_runner.h"
+#include "base/ui/field_edit.h"
+
+namespace {
+
+TEST(KitText, EveryWindows1252ByteCrossesTheBoundaryBothWays) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    const QString q = ToQt(all);
+    EXPECT_EQ(q.size(), 256);
+    EXPECT_EQ(q.mid(0xC5, 1), QString::fromUtf8("Å"));
+    std::string back;
+    ASSERT_TRUE(FromQt(q, back));
+    EXPECT_EQ(back, all);
+}
+
+TEST(KitText, TextWithoutWindows1252FormIsRefused) {
+    std::string out = "kept";
+    EXPECT_FALSE(FromQt(QString::fromUtf8("Łódź"), out));
+    EXPECT_EQ(out, "kept");
+    EXPECT_FALSE(FromQt(QString::fromUtf8("a\xF0\x9F\x98\x80"), out));
+    EXPECT_EQ(FromQtLossy(QString::fromUtf8("Łó\xF0\x9F\x98\x80")), Ansi("?ó?"));
+}
+
+// A small edit dialog as later windows build them.
+struct EditDialog {
+    QDialog dialog;
+    QLineEdit* name = new QLineEdit(&dialog);
+    QLineEdit* mail = new QLineEdit(&dialog);
+    QStatusBar* bar = new QStatusBar(&dialog);
+    EditDialog() {
+        auto* l = new QVBoxLayout(&dialog);
+        l->addWidget(name);
+        l->addWidget(mail);
+        l->addWidget(bar);
+        AttachStatusBar(&dialog, bar);
+        BindFieldEdit(name, 20);
+        BindFieldEdit(mail, 60, InputKind::AnsiText);
+        dialog.show();
+    }
+};
+
+void Type(QWidget* w, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+TEST(KitHints, HintOfTheControlUnderTheMouseReachesTheStatusBar) {
+    EditDialog d;
+    SetHint(d.name, Ansi("efternamn, högst 20 tecken"));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(d.name, &enter);
+    EXPECT_EQ(d.bar->currentMessage(), QString::fromUtf8("efternamn, högst 20 tecken"));
+    EXPECT_EQ(StatusBarOf(d.mail), d.bar);
+}
+
+TEST(KitHints, FailedCheckBeepsWritesTheStatusBarAndFocusesTheControl) {
+    CountingBeeper beeper;
+    ScopedBeeper scope(&beeper);
+    EditDialog d;
+    d.dialog.activateWindow();
+    d.mail->setFocus();
+    FailCheck(d.name, Ansi("fel på softnumret"));
+    EXPECT_EQ(beeper.count, 1);
+    EXPECT_EQ(d.bar->currentMessage(), QString::fromUtf8("fel på softnumret"));
+    EXPECT_EQ(d.dialog.focusWidget(), d.name);
+}
+
+TEST(KitInputGuard, TypedQuoteBecomesPlainAndDosLetterIsRefused) {
+    CountingBeeper beeper;
+    ScopedBeeper scope(&beeper);
+    EditDialog d;
+    SetFieldText(d.name, "O");
+    d.name->end(false);
+    Type(d.name, QString::fromUtf8("’"));
+    EXPECT_EQ(d.name->text(), "O'");
+    EXPECT_EQ(beeper.count, 0);
+
+    Type(d.name, QString::fromUtf8("š"));
+    EXPECT_EQ(d.name->text(), "O'") << "refused";
+    EXPECT_EQ(beeper.count, 1);
+    EXPECT_TRUE(d.bar->currentMessage().contains(QString::fromUtf8("š"))) << d.bar->currentMessage().toStdString();
+
+    Type(d.name, "B");
+    EXPECT_EQ(FieldText(d.name), "O'B");
+}
+
+TEST(KitInputGuard, PastedTextIsGuardedWhole) {
+    CountingBeeper beeper;
+    ScopedBeeper scope(&beeper);
+    EditDialog d;
+    QApplication::clipboard()->setText(QString::fromUtf8("„Örn” ‚x‘"));
+    d.name->paste();
+    EXPECT_EQ(FieldText(d.name), Ansi("\"Örn\" 'x'"));
+
+    QApplication::clipboard()->setText(QString::fromUtf8("Tom™"));
+    d.name->paste();
+    EXPECT_EQ(FieldText(d.name), Ansi("\"Örn\" 'x'"));
+    EXPECT_EQ(beeper.count, 1);
+}
+
+TEST(KitInputGuard, OtherEditsOnlyRefuseWhatWindows1252Lacks) {
+    CountingBeeper beeper;
+    ScopedBeeper scope(&beeper);
+    EditDialog d;
+    Type(d.mail, QString::fromUtf8("š’"));
+    EXPECT_EQ(d.mail->text(), QString::fromUtf8("š’"));
+    Type(d.mail, QString::fromUtf8("ł"));
+    EXPECT_EQ(d.mail->text(), QString::fromUtf8("š’"));
+    EXPECT_EQ(beeper.count, 1);
+    EXPECT_TRUE(d.bar->currentMessage().contains(QString::fromUtf8("ł")));
+    // A record field refuses it too, and keeps its length limit.
+    Type(d.name, QString::fromUtf8("ł"));
+    EXPECT_EQ(d.name->text(), "");
+    EXPECT_EQ(d.name->maxLength(), 20);
+}
+
+TEST(KitInputGuard, StoredTextLoadsAsItIsWithoutABeep) {
+    CountingBeeper beeper;
+    ScopedBeeper scope(&beeper);
+    EditDialog d;
+    SetFieldText(d.name, Ansi("Åsa Öberg"));
+    EXPECT_EQ(FieldText(d.name), Ansi("Åsa Öberg"));
+    SetFieldText(d.name, "\x9A");  // š as stored
+    EXPECT_EQ(beeper.count, 0);
+    EXPECT_EQ(d.name->text(), QString::fromUtf8("š"));
+}
+
+TEST(KitScale, PlacedControlsFontsAndSizeGrowByThePercent) {
+    QWidget w;
+    w.resize(200, 100);
+    QFont f = w.font();
+    f.setPixelSize(12);
+    w.setFont(f);
+    auto* label = new QLabel("x", &w);
+    label->setGeometry(10, 20, 100, 30);
+    auto* button = new QPushButton("y", &w);
+    QFont bf = button->font();
+    bf.setPixelSize(20);
+    button->setFont(bf);
+    button->setGeometry(0, 0, 40, 20);
+
+    ScaleWindow(&w, 100);
+    EXPECT_EQ(w.size(), QSize(200, 100));
+
+    ScaleWindow(&w, 150);
+    EXPECT_EQ(w.size(), QSize(300, 150));
+    EXPECT_EQ(label->geometry(), QRect(15, 30, 150, 45));
+    EXPECT_EQ(label->font().pixelSize(), 18);
+    EXPECT_EQ(button->font().pixelSize(), 30);
+    EXPECT_EQ(button->geometry(), QRect(0, 0, 60, 30));
+
+    ScaleWindow(&w, 0);  // nonsense leaves the window alone
+    EXPECT_EQ(w.size(), QSize(300, 150));
+}
+
+TEST(KitScale, UsesFormScalePercentByDefault) {
+    const auto saved = FormScalePercent;
+    FormScalePercent = 200;
+    QWidget w;
+    w.resize(100, 50);
+    ScaleWindow(&w);
+    FormScalePercent = saved;
+    EXPECT_EQ(w.size(), QSize(200, 100));
+}
+
+TEST(KitCursor, OneOverrideLevelWhoseShapeChanges) {
+    ASSERT_FALSE(ScreenCursor().has_value());
+    SaveCursor();
+    ShowHourglass();
+    SetScreenCursor(QCursor(Qt::CrossCursor));
+    EXPECT_EQ(ScreenCursor()->shape(), Qt::CrossCursor);
+    RestoreCursor();
+    EXPECT_FALSE(ScreenCursor().has_value());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no override level left behind";
+}
+
+TEST(KitCursor, RestoreAfterThirtyFourSavesLeavesTheCursorAndLowersTheDepth) {
+    const int start = CursorDepth();
+    for (int i = 0; i < 33; ++i) SaveCursor();
+    ShowHourglass();
+    SaveCursor();  // the 34th is not stored
+    SetScreenCursor(QCursor(Qt::CrossCursor));
+    RestoreCursor();
+    EXPECT_EQ(CursorDepth(), start + 33);
+    EXPECT_EQ(ScreenCursor()->shape(), Qt::CrossCursor);
+    for (int i = 0; i < 33; ++i) RestoreCursor();
+    EXPECT_EQ(CursorDepth(), start);
+    EXPECT_FALSE(ScreenCursor().has_value());
+}
+
+// A window that opens another modally from its button.
+struct OuterDialog : QDialog {
+    QPushButton* open = new QPushButton("open", this);
+    int innerResult = -1;
+    QString innerText;
+    OuterDialog() {
+        setWindowTitle("outer");
+        connect(open, &QPushButton::clicked, this, [this] {
+            QDialog inner(this);
+            inner.setWindowTitle("inner");
+            auto* e = new QLineEdit(&inner);
+            e->setObjectName("text");
+            innerResult = RunDialog(inner);
+            innerText = e->text();
+        });
+    }
+};
+
+TEST(KitDialogRunner, ScriptsNestedModalWindows) {
+    ScriptedDialogRunner runner;
+    bool innerWasModal = false;
+    runner
+        .Then([](QDialog& d) {
+            d.findChild<QPushButton*>()->click();
+            d.accept();
+        })
+        .Then([&](QDialog& d) {
+            innerWasModal = d.isModal() && QApplication::activeModalWidget() == &d;
+            d.findChild<QLineEdit*>("text")->setText("7");
+            d.accept();
+        });
+    OuterDialog outer;
+    EXPECT_EQ(RunDialog(outer), QDialog::Accepted);
+    EXPECT_EQ(outer.innerResult, QDialog::Accepted);
+    EXPECT_EQ(outer.innerText, "7");
+    EXPECT_TRUE(innerWasModal);
+    EXPECT_EQ(runner.titles, QStringList({"outer", "inner"}));
+    EXPECT_EQ(runner.unexpected + runner.unfinished, 0);
+}
+
+TEST(KitDialogRunner, UnscriptedAndUnfinishedWindowsAreRejectedAndCounted) {
+    ScriptedDialogRunner runner;
+    runner.Then([](QDialog&) {});
+    QDialog a, b;
+    EXPECT_EQ(RunDialog(a), QDialog::Rejected);
+    EXPECT_EQ(runner.unfinished, 1);
+    EXPECT_EQ(RunDialog(b), QDialog::Rejected);
+    EXPECT_EQ(runner.unexpected, 1);
+}
+
+} // namespace
