@@ -507,7 +507,7 @@ bool OpenAndCheckConfigFile() {
     }
     if (static_cast<std::size_t>(st.st_size) != ConfigFileSize) {
         close(fd);
-        InfoBox("Versionskonflikt av konfigurationsfilen \"" + PathForDisplay(name) + "\" Nollställer. ");
+        InfoBox("Versionskonflikt av konfigurationsfilen \"" + PathForDisplay(name) + Ansi("\" Nollställer. "));
         return false;
     }
     g_fd = fd;

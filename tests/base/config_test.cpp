@@ -280,7 +280,7 @@ TEST_F(ConfigTest, FileOfAnotherLengthIsReplacedByDefaults) {
         ASSERT_EQ(boxes_.texts.size(), 1u);
         EXPECT_EQ(boxes_.kinds[0], MessageBoxKind::Info);
         EXPECT_EQ(boxes_.texts[0], "Versionskonflikt av konfigurationsfilen \"" + ConfigPath().string() +
-                                       "\" Nollställer. ");
+                                       Ansi("\" Nollställer. "));
         EXPECT_EQ(MainConfig->selectedPrintSetting(), 1);
         EXPECT_EQ(File(), fresh);
         ExitConfig();
