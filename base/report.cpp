@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "base/codepage.h"
+#include "base/datetext.h"
+#include "base/messages.h"
 #include "base/text.h"
-#include "base/clock.h"
 
 namespace {
 
@@ -53,10 +54,6 @@ Engine& E() {
     return engine;
 }
 
-void Message(int code, const std::string& text) {
-    if (E().services.message) E().services.message(code, text);
-}
-
 std::string ProgramName() {
     return E().services.programName ? E().services.programName() : std::string("KanvoW64");
 }
@@ -72,7 +69,7 @@ void ReadMetrics() {
     if (e.canvas->Metrics(m)) {
         e.st.metrics = m;
     } else {
-        Message(1, "Kan ej finna textinformation om denna font!");
+        ShowMessageCode(1, "Kan ej finna textinformation om denna font!");
     }
 }
 
@@ -231,7 +228,7 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
     PrintBeginDoc();
     const bool device = e.canvas->HasDevice();
     if (device) PrintTextOut(0, 0, "  ");
-    else Message(201, Ansi("Kan ej skapa vald skrivare enligt inställningar"));
+    else ShowMessagePlain(201, Ansi("Kan ej skapa vald skrivare enligt inställningar"));
 
     if (e.services.makeProgress) e.progress = e.services.makeProgress(owner);
     if (e.progress) e.progress->SetDevice(description);
@@ -274,7 +271,7 @@ void printerexit(bool noFooter, int /*unused*/) {
     PageFooter(noFooter, 0, "");
     e.progress.reset();
     if (e.fontDepth != 0) {
-        Message(201, BlankPadInt(e.fontDepth, 3) + " savefontc<>0 prexit");
+        ShowMessageCode(201, BlankPadInt(e.fontDepth, 3) + " savefontc<>0 prexit");
         while (e.fontDepth > 0) PopFont();
     }
     if (e.docOpen && e.canvas) e.canvas->Abort();  // never left half open
@@ -310,7 +307,7 @@ void PrintEndDoc() {
     e.docOpen = false;
     if (!e.canvas->EndDoc()) {
         e.aborted = true;
-        Message(201, Ansi("Utskriften kunde inte avslutas: ") + e.st.jobTitle);
+        ShowMessagePlain(201, Ansi("Utskriften kunde inte avslutas: ") + e.st.jobTitle);
     }
 }
 
@@ -544,11 +541,8 @@ void PageFooter(bool noFooter, int continueJob, std::string_view heading) {
         std::string one;
         if (!heading.empty()) one += "\"" + std::string(heading) + "\" ";
         if (continueJob > 0) one += "forts... ";
-        const ClockReading now = ClockNow();
-        const std::string stamp = ZeroPadInt(now.year, 4) + "-" + ZeroPadInt(now.month, 2) + "-" +
-                                  ZeroPadInt(now.day, 2) + " " + ZeroPadInt(now.hour, 2) + ":" +
-                                  ZeroPadInt(now.minute, 2) + ":" + ZeroPadInt(now.second, 2);
-        const std::string two = e.page.footer + " " + stamp;
+        NowText();
+        const std::string two = e.page.footer + " " + DateTimeText(21);
         PrintTextOut(s.leftMargin + (s.pageWidth - PrintTextWidth(one)) / 2, y + step, one);
         PrintTextOut(s.leftMargin + (s.pageWidth - PrintTextWidth(two)) / 2, y + 2 * step, two);
     }

@@ -60,8 +60,6 @@ struct ReportServices {
     std::function<ReportPageSettings()> pageSettings;
     // The program's base name that heads job titles.
     std::function<std::string()> programName;
-    // Message boxes and the message line (code, text); null: nothing is shown.
-    std::function<void(int, const std::string&)> message;
 };
 void SetReportServices(ReportServices services);
 ReportServices& CurrentReportServices();

@@ -11,6 +11,7 @@
 
 #include "base/canvas_recording.h"
 #include "base/clock.h"
+#include "base/messages.h"
 
 namespace {
 
@@ -24,12 +25,16 @@ private:
     RecordingCanvas* keep_;
 };
 
-struct Messages {
-    std::vector<std::pair<int, std::string>> list;
-    bool Has(int code, const std::string& piece) const {
-        return std::any_of(list.begin(), list.end(), [&](const auto& m) {
-            return m.first == code && m.second.find(piece) != std::string::npos;
-        });
+// The information boxes shown, with their texts.
+struct Boxes : MessageBoxes {
+    std::vector<std::string> list;
+    int Show(MessageBoxKind, std::string_view text) override {
+        list.emplace_back(text);
+        return MsgButtonOk;
+    }
+    bool Has(const std::string& piece) const {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const std::string& t) { return t.find(piece) != std::string::npos; });
     }
 };
 
@@ -61,14 +66,15 @@ protected:
         };
         s.pageSettings = [this] { return settings; };
         s.programName = [] { return std::string("KanvoW64"); };
-        s.message = [this](int code, const std::string& text) { messages.list.emplace_back(code, text); };
         SetReportServices(std::move(s));
+        SetMessageBoxes(&messages);
         SetClock([] { return ClockReading{2031, 4, 2, 19, 20, 5, 0, 3}; });
     }
     void TearDown() override {
         printerexit(true);
         SetClock({});
         SetReportServices({});
+        SetMessageBoxes(nullptr);
     }
 
     bool Start(const std::string& title = "medlemslista") { return printerinit(0, title, printer, nullptr); }
@@ -78,7 +84,7 @@ protected:
     RecordingCanvas* live = nullptr;
     ReportPrinter printer;
     ReportPageSettings settings;
-    Messages messages;
+    Boxes messages;
     bool noPrinter = false;
 };
 
@@ -167,7 +173,7 @@ TEST_F(ReportTest, FontsLeftPushedAreReportedAndEmptiedAtTheEnd) {
     PushFont('B');
     PushFont('S');
     printerexit(false);
-    EXPECT_TRUE(messages.Has(201, "  2 savefontc<>0 prexit"));
+    EXPECT_TRUE(messages.Has("  2 savefontc<>0 prexit"));
     EXPECT_EQ(PrintFontDepth(), 0);
     EXPECT_TRUE(done.ended);
 }
@@ -337,7 +343,7 @@ TEST_F(ReportTest, ExitIsHarmlessWithoutAJob) {
 TEST_F(ReportTest, AJobWithoutADeviceCountsAsAborted) {
     proto.failBegin = true;
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(messages.Has(201, "Kan ej skapa vald skrivare"));
+    EXPECT_TRUE(messages.Has("Kan ej skapa vald skrivare"));
     EXPECT_TRUE(PrintAborted());
     for (int i = 0; i < 200; ++i) {
         NeedLines("", 1);
@@ -371,7 +377,7 @@ TEST_F(ReportTest, AFailedEndIsReported) {
     proto.failEnd = true;
     ASSERT_TRUE(Start());
     printerexit(false);
-    EXPECT_TRUE(messages.Has(201, "KanvoW64:medlemslista"));
+    EXPECT_TRUE(messages.Has("KanvoW64:medlemslista"));
 }
 
 }  // namespace

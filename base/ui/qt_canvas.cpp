@@ -1,0 +1,261 @@
+#include "base/ui/qt_canvas.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cstdio>
+
+#include "base/codepage.h"
+#include "base/ui/report_dialog.h"
+
+namespace {
+
+QString FromAnsi(std::string_view s) {
+    const std::string u = AnsiToUtf8(s);
+    return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+QString& PdfFile() {
+    static QString file;
+    return file;
+}
+
+QPageSize PageSizeOf(int paper) {
+    switch (paper) {
+    case 1: return QPageSize(QPageSize::Letter);
+    case 5: return QPageSize(QPageSize::Legal);
+    case 8: return QPageSize(QPageSize::A3);
+    case 11: return QPageSize(QPageSize::A5);
+    case 13: return QPageSize(QPageSize::B5);
+    case 27: return QPageSize(QPageSize::DLE);
+    case 40: return QPageSize(QSizeF(8.5, 12.0), QPageSize::Inch, "Fanfold 8.5x12");  // continuous labels
+    default: return QPageSize(QPageSize::A4);
+    }
+}
+
+void ApplyLayout(QPrinter& p, const ReportPrinter& r, bool keepPaper) {
+    if (!keepPaper || r.paperSize != 0) p.setPageSize(PageSizeOf(r.paperSize));
+    p.setPageOrientation(r.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+} // namespace
+
+QFont CanvasFontToQFont(const CanvasFont& f) {
+    if (f.platformDefault) return QGuiApplication::font();
+    QFont q(FromAnsi(f.face));
+    q.setPointSize(f.pointSize > 0 ? f.pointSize : 1);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    if (f.pitch == 2) {
+        q.setFixedPitch(true);
+        q.setStyleHint(QFont::TypeWriter);
+    }
+    return q;
+}
+
+// The resources of a static library are registered only when asked for.
+static void InitReportPictures() { Q_INIT_RESOURCE(report_pictures); }
+
+QImage ReportPictureResource(int slot) {
+    static const bool registered = (InitReportPictures(), true);
+    (void)registered;
+    if (slot < 0 || slot > 4) return {};
+    return QImage(QStringLiteral(":/report/bild%1.png").arg(slot));
+}
+
+void SetReportPdfFile(const QString& file) { PdfFile() = file; }
+QString ReportPdfFile() { return PdfFile(); }
+
+QtCanvas::QtCanvas() = default;
+
+QtCanvas::~QtCanvas() {
+    if (painter_.isActive() && !ended_) Abort();
+}
+
+std::unique_ptr<QtCanvas> QtCanvas::ForPrinter(const ReportPrinter& r) {
+    const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+    if (all.isEmpty()) return nullptr;
+    QPrinterInfo info = r.device.empty() ? QPrinterInfo() : QPrinterInfo::printerInfo(FromAnsi(r.device));
+    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) info = all.front();
+    std::unique_ptr<QtCanvas> c(new QtCanvas);
+    c->printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    ApplyLayout(*c->printer_, r, true);
+    c->description_ = info.printerName() + "," + info.makeAndModel() + "," + info.location();
+    return c;
+}
+
+std::unique_ptr<QtCanvas> QtCanvas::ForPdf(const QString& file, const ReportPrinter& r, int resolution) {
+    std::unique_ptr<QtCanvas> c(new QtCanvas);
+    c->printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    c->printer_->setOutputFormat(QPrinter::PdfFormat);
+    c->printer_->setResolution(resolution);
+    c->printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    ApplyLayout(*c->printer_, r, false);
+    c->pdfTarget_ = file;
+    c->pdfTemp_ = file + ".part";
+    c->printer_->setOutputFileName(c->pdfTemp_);
+    c->description_ = "PDF," + QFileInfo(file).fileName() + "," + QFileInfo(file).absolutePath();
+    return c;
+}
+
+std::string QtCanvas::Description() const {
+    std::string s = Utf8ToAnsi(description_.toStdString());
+    if (s.size() > 160) s.resize(160);
+    return s;
+}
+
+void QtCanvas::SetTitle(std::string_view title) {
+    if (!painter_.isActive()) printer_->setDocName(FromAnsi(title));
+}
+
+bool QtCanvas::BeginDoc() {
+    if (painter_.isActive()) return true;
+    if (!painter_.begin(printer_.get())) return false;
+    painter_.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    painter_.setFont(font_);
+    return true;
+}
+
+bool QtCanvas::HasDevice() const { return painter_.isActive() && !ended_; }
+
+bool QtCanvas::NewPage() {
+    if (!HasDevice()) return false;
+    return printer_->newPage();
+}
+
+bool QtCanvas::EndDoc() {
+    if (!HasDevice()) return false;
+    ended_ = true;
+    const bool ok = painter_.end() && printer_->printerState() != QPrinter::Error;
+    if (pdfTarget_.isEmpty()) return ok;
+    if (!ok || !QFileInfo(pdfTemp_).isFile() || QFileInfo(pdfTemp_).size() == 0) {
+        QFile::remove(pdfTemp_);
+        return false;
+    }
+    // rename(2) replaces an older file of the same name in one step.
+    if (std::rename(QFile::encodeName(pdfTemp_).constData(), QFile::encodeName(pdfTarget_).constData()) != 0) {
+        QFile::remove(pdfTemp_);
+        return false;
+    }
+    return true;
+}
+
+void QtCanvas::Abort() {
+    if (ended_) return;
+    ended_ = true;
+    if (!pdfTarget_.isEmpty()) {
+        if (painter_.isActive()) painter_.end();
+        QFile::remove(pdfTemp_);
+        return;
+    }
+    // A system printer may not take an abort; then what was drawn is sent as it is.
+    printer_->abort();
+    if (painter_.isActive()) painter_.end();
+}
+
+int QtCanvas::PageWidth() const { return printer_->pageLayout().paintRectPixels(printer_->resolution()).width(); }
+int QtCanvas::PageHeight() const { return printer_->pageLayout().paintRectPixels(printer_->resolution()).height(); }
+int QtCanvas::ResolutionX() const { return printer_->resolution(); }
+int QtCanvas::ResolutionY() const { return printer_->resolution(); }
+
+void QtCanvas::SetFont(const CanvasFont& f) {
+    font_ = CanvasFontToQFont(f);
+    const std::uint32_t c = f.color;
+    color_ = QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    if (painter_.isActive()) painter_.setFont(font_);
+}
+
+bool QtCanvas::Metrics(CanvasMetrics& out) const {
+    const QFontMetrics fm(font_, printer_.get());
+    if (fm.height() <= 0) return false;
+    out.ascent = fm.ascent();
+    out.descent = fm.descent();
+    out.height = fm.ascent() + fm.descent();
+    out.externalLeading = std::max(0, fm.leading());
+    out.avgCharWidth = std::max(1, fm.averageCharWidth());
+    return true;
+}
+
+int QtCanvas::TextWidth(std::string_view text) const {
+    const QFontMetrics fm(font_, printer_.get());
+    return fm.horizontalAdvance(FromAnsi(text));
+}
+
+void QtCanvas::DrawText(int x, int y, std::string_view text) {
+    if (!HasDevice() || text.empty()) return;
+    const QFontMetrics fm(font_, printer_.get());
+    painter_.save();
+    painter_.setPen(color_);
+    painter_.drawText(QPoint(x, y + fm.ascent()), FromAnsi(text));
+    painter_.restore();
+}
+
+void QtCanvas::DrawLine(int x1, int y1, int x2, int y2, int width) {
+    if (!HasDevice()) return;
+    painter_.save();
+    painter_.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+    painter_.drawLine(x1, y1, x2, y2);
+    painter_.restore();
+}
+
+void QtCanvas::DrawFrame(int left, int top, int right, int bottom) {
+    if (!HasDevice()) return;
+    painter_.save();
+    painter_.setPen(QPen(Qt::black, 1));
+    painter_.setBrush(Qt::white);
+    painter_.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    painter_.restore();
+}
+
+const QImage* QtCanvas::Picture(const CanvasPicture& p) {
+    const std::string key = p.file.empty() ? "slot:" + std::to_string(p.slot) : "file:" + p.file;
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) {
+        QImage img;
+        if (p.file.empty()) {
+            img = ReportPictureResource(p.slot);
+        } else {
+            QImageReader reader(QString::fromUtf8(p.file.c_str()));
+            reader.setAutoTransform(true);
+            img = reader.read();
+        }
+        it = pictures_.emplace(key, img).first;
+    }
+    return it->second.isNull() ? nullptr : &it->second;
+}
+
+bool QtCanvas::PictureSize(const CanvasPicture& picture, int& width, int& height) {
+    const QImage* img = Picture(picture);
+    if (!img) return false;
+    width = img->width();
+    height = img->height();
+    return true;
+}
+
+void QtCanvas::DrawPicture(const CanvasPicture& picture, int left, int top, int right, int bottom) {
+    if (!HasDevice()) return;
+    const QImage* img = Picture(picture);
+    if (!img || right <= left || bottom <= top) return;
+    painter_.drawImage(QRect(left, top, right - left, bottom - top), *img);
+}
+
+void InstallQtReportServices() {
+    ReportServices& s = CurrentReportServices();
+    s.makeCanvas = [](const ReportPrinter& printer) -> std::unique_ptr<PrintCanvas> {
+        if (!ReportPdfFile().isEmpty()) return QtCanvas::ForPdf(ReportPdfFile(), printer);
+        return QtCanvas::ForPrinter(printer);
+    };
+    s.makeProgress = [](void* owner) -> std::unique_ptr<ReportProgress> {
+        return MakeReportProgressWindow(static_cast<QWidget*>(owner));
+    };
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The print canvas of the program: a QPainter on a QPrinter, either a system
+// printer or a PDF file. Text is drawn with its top at the pen, measured with
+// the printer's own font metrics. A PDF is written to a temporary file next
+// to its target and renamed into place when the job ends, so a cancelled or
+// failed job leaves no partial file.
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/canvas.h"
+#include "base/report.h"
+
+class QPrinter;
+
+class QtCanvas : public PrintCanvas {
+public:
+    // A canvas on the system printer of the setting (by its device name; the
+    // default printer when the name is empty or unknown); null when the
+    // system has no printer.
+    static std::unique_ptr<QtCanvas> ForPrinter(const ReportPrinter& printer);
+    // A canvas that writes a PDF file (a local path), with the setting's paper and orientation.
+    static std::unique_ptr<QtCanvas> ForPdf(const QString& file, const ReportPrinter& printer, int resolution = 600);
+    ~QtCanvas() override;
+
+    std::string Description() const override;
+    void SetTitle(std::string_view title) override;
+    bool BeginDoc() override;
+    bool HasDevice() const override;
+    bool NewPage() override;
+    bool EndDoc() override;
+    void Abort() override;
+    int PageWidth() const override;
+    int PageHeight() const override;
+    int ResolutionX() const override;
+    int ResolutionY() const override;
+    void SetFont(const CanvasFont& font) override;
+    bool Metrics(CanvasMetrics& out) const override;
+    int TextWidth(std::string_view text) const override;
+    void DrawText(int x, int y, std::string_view text) override;
+    void DrawLine(int x1, int y1, int x2, int y2, int width) override;
+    void DrawFrame(int left, int top, int right, int bottom) override;
+    bool PictureSize(const CanvasPicture& picture, int& width, int& height) override;
+    void DrawPicture(const CanvasPicture& picture, int left, int top, int right, int bottom) override;
+
+    QPrinter* printer() const { return printer_.get(); }
+    QPainter* painter() { return painter_.isActive() ? &painter_ : nullptr; }
+    const QFont& font() const { return font_; }
+
+private:
+    QtCanvas();
+    const QImage* Picture(const CanvasPicture& picture);
+
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+    QFont font_;
+    QColor color_;
+    QString pdfTarget_;   // empty for a system printer
+    QString pdfTemp_;
+    QString description_;
+    bool ended_ = false;
+    std::map<std::string, QImage> pictures_;
+};
+
+// The Qt font of a report font. Arial and Courier New resolve to their
+// metric twins through the system's font configuration.
+QFont CanvasFontToQFont(const CanvasFont& font);
+// The built-in end picture of a slot (0..4), from the program's resources.
+QImage ReportPictureResource(int slot);
+
+// Jobs go to this PDF file (a local path) instead of a printer while it is
+// set; an empty path gives the printers back.
+void SetReportPdfFile(const QString& file);
+QString ReportPdfFile();
+
+// Installs the Qt canvas and the progress window "rapport" as the report
+// engine's services.
+void InstallQtReportServices();
