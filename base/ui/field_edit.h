@@ -6,11 +6,15 @@
 //   SetFieldText(ui.edName, CurMedl.lastname);  // Windows-1252 in
 //   std::string name = FieldText(ui.edName);    // Windows-1252 out
 //
+// An editable combo box is bound through its line edit (combo->lineEdit());
+// a multi-line stored text uses FieldMemo.
+//
 // What is typed or pasted goes through CheckInput (base/input_guard.h): for a
 // record field the quotes ‚ „ ‘ ’ “ ” become ' and ", and † Ž ™ š are refused;
 // for both kinds a character without a Windows-1252 form is refused. A
 // refusal leaves the text as it was, beeps and tells why in the window's
 // status bar (kit.h: AttachStatusBar).
+#include <QPlainTextEdit>
 #include <QValidator>
 
 #include <string>
@@ -46,3 +50,35 @@ void SetFieldText(QLineEdit* edit, std::string_view ansi);
 // The edit's text as Windows-1252 (a character without a form, which a bound
 // edit never lets in, becomes '?').
 std::string FieldText(const QLineEdit* edit);
+
+// A multi-line edit of a stored text, guarded like a bound line edit. The
+// stored form separates lines by `lineBreak` (CR LF unless given), and the
+// capacity counts that form: a line break takes lineBreak.size() characters.
+// Input beyond the capacity is cut (a paste) or refused (a key).
+class FieldMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit FieldMemo(QWidget* parent = nullptr, int capacity = 0, InputKind kind = InputKind::RecordField,
+                       std::string lineBreak = "\r\n");
+    void setCapacity(int capacity) { capacity_ = capacity; }
+    int capacity() const { return capacity_; }
+
+    void SetMemoText(std::string_view ansi);  // CR LF or LF end a line
+    std::string MemoText() const;
+    // The length of the text in its stored form.
+    int StoredLength() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // The text to insert in place of the selection after the guard and the
+    // capacity; false (after telling why) when nothing may be inserted.
+    bool Admit(const QString& typed, QString& admitted, bool cutToFit);
+
+    int capacity_;
+    InputKind kind_;
+    std::string lineBreak_;
+};

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,39 @@ TEST(KitInputGuard, StoredTextLoadsAsItIsWithoutABeep) {
     SetFieldText(d.name, "\x9A");  // š as stored
     EXPECT_EQ(beeper.count, 0);
     EXPECT_EQ(d.name->text(), QString::fromUtf8("š"));
+}
+
+TEST(KitFieldMemo, GuardsTypedAndPastedTextAndKeepsTheStoredCapacity) {
+    CountingBeeper beeper;
+    ScopedBeeper scope(&beeper);
+    QDialog dialog;
+    auto* memo = new FieldMemo(&dialog, 12);
+    auto* bar = new QStatusBar(&dialog);
+    auto* l = new QVBoxLayout(&dialog);
+    l->addWidget(memo);
+    l->addWidget(bar);
+    AttachStatusBar(&dialog, bar);
+    dialog.show();
+
+    memo->SetMemoText("Rad 1\r\nA");
+    memo->moveCursor(QTextCursor::End);
+    EXPECT_EQ(memo->StoredLength(), 8);
+    Type(memo, QString::fromUtf8("’"));
+    Type(memo, QString::fromUtf8("š"));
+    EXPECT_EQ(memo->MemoText(), "Rad 1\r\nA'");
+    EXPECT_EQ(beeper.count, 1);
+    EXPECT_TRUE(bar->currentMessage().contains(QString::fromUtf8("š")));
+
+    // A paste is cut to the room left (3 characters), a line break taking two.
+    QApplication::clipboard()->setText(QString::fromUtf8("\n„xyz"));
+    memo->paste();
+    EXPECT_EQ(memo->MemoText(), "Rad 1\r\nA'\r\n\"");
+    EXPECT_EQ(memo->StoredLength(), 12);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(memo, &enter);
+    Type(memo, "z");
+    EXPECT_EQ(memo->StoredLength(), 12) << "a full memo takes no more";
+    EXPECT_EQ(beeper.count, 1) << "only a refused character beeps";
 }
 
 TEST(KitScale, PlacedControlsFontsAndSizeGrowByThePercent) {
