@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,47 +10,13 @@
 #include "storage/file_layer_double.h"
 #include "storage/isam_status.h"
 #include "storage/save_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/storage/block_fixture.h"
+
+using namespace blocktest;
 
 namespace {
 
-std::string I32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string I16(std::int16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); }
-
-std::string DataHeaderBytes(int firstFree, int freeCount, int allocated, int len, int paths) {
-    return I32(firstFree) + I32(freeCount) + I32(allocated) + I32(len) + I32(paths) + std::string(1, '\0');
-}
-
-KeyPathSpecs Specs(std::initializer_list<KeyPathSpec> paths) {
-    KeyPathSpecs s{};
-    int i = 0;
-    for (const KeyPathSpec& p : paths) s.path[i++] = p;
-    return s;
-}
-
-class FileBlockTest : public ::testing::Test {
-protected:
-    void SetUp() override { SetFileLayer(&fs); }
-    void TearDown() override {
-        while (!OpenFileBlocks.empty()) {
-            FileBlockPtr fb = OpenFileBlocks.front();
-            CloseFileBlock(fb);
-        }
-        SetFileLayer(nullptr);
-    }
-    FileBlockPtr Open(const std::string& name) {
-        FileBlockPtr fb = nullptr;
-        OpenFileBlock(fb, name);
-        return fb;
-    }
-    FileLayerDouble fs;
-};
-
-std::string Rec(int len, const std::string& text) {
-    std::string r(static_cast<std::size_t>(len), '\0');
-    std::memcpy(r.data() + 4, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(len) - 4));
-    return r;
-}
+using FileBlockTest = BlockTest;
 
 TEST_F(FileBlockTest, NewSmallBlock) {
     CreateFileBlock("/d/T", 21, 0, KeyPathSpecs{});
@@ -132,6 +99,176 @@ TEST_F(FileBlockTest, FreeChainAfterDeletingThreeAndFive) {
     AddRec(fb, ref, r.data());
     EXPECT_EQ(ref, 7);
     EXPECT_EQ(fs.Contents("/d/F.DAT").substr(0, 21), DataHeaderBytes(-1, 0, 7, 24, 0));
+}
+
+} // namespace
+
+namespace {
+
+struct ErrorCase {
+    const char* what;
+    std::function<void(FileLayerDouble&)> act;
+    int error;
+};
+
+TEST_F(FileBlockTest, ErrorNumbersOfTheRecordOperations) {
+    CreateFileBlock("/d/E", 24, 0, KeyPathSpecs{});
+    FileBlockPtr fb = Open("/d/E");
+    ASSERT_TRUE(IsamSuccess);
+    std::int32_t ref = 0;
+    const std::string r = Rec(24, "x");
+    for (int i = 0; i < 3; ++i) AddRec(fb, ref, r.data());
+    DeleteRec(fb, 2);
+    ASSERT_TRUE(IsamSuccess);
+    const std::string before = fs.Contents("/d/E.DAT");
+    char buf[24];
+    FileBlockPtr stale = reinterpret_cast<FileBlockPtr>(&buf);
+
+    const ErrorCase cases[] = {
+        {"DeleteRec 0", [&](FileLayerDouble&) { DeleteRec(fb, 0); }, 10135},
+        {"DeleteRec above allocated", [&](FileLayerDouble&) { DeleteRec(fb, 4); }, 10135},
+        {"DeleteRec of a deleted record", [&](FileLayerDouble&) { DeleteRec(fb, 2); }, 10135},
+        {"PutRec 0", [&](FileLayerDouble&) { PutRec(fb, 0, r.data()); }, 10130},
+        {"PutRec above allocated", [&](FileLayerDouble&) { PutRec(fb, 4, r.data()); }, 10130},
+        {"GetRec above allocated", [&](FileLayerDouble&) { GetRec(fb, 4, buf); }, 10070},
+        {"GetRec negative", [&](FileLayerDouble&) { GetRec(fb, -1, buf); }, 10070},
+        {"AddRec on a stale handle", [&](FileLayerDouble&) { AddRec(stale, ref, r.data()); }, 10445},
+        {"GetRec on nil", [&](FileLayerDouble&) { GetRec(nullptr, 1, buf); }, 10445},
+        {"CloseFileBlock of a block not open", [&](FileLayerDouble&) { CloseFileBlock(stale); }, 10080},
+        {"CloseFileBlock of nil", [&](FileLayerDouble&) { FileBlockPtr n = nullptr; CloseFileBlock(n); }, 10445},
+    };
+    for (const ErrorCase& c : cases) {
+        c.act(fs);
+        EXPECT_FALSE(IsamSuccess) << c.what;
+        EXPECT_EQ(IsamError, c.error) << c.what;
+        EXPECT_EQ(fs.Contents("/d/E.DAT"), before) << c.what;
+        EXPECT_EQ(fs.Contents("/d/E.DIA"), std::string(1, '\0')) << c.what;
+    }
+    EXPECT_EQ(UsedRecs(fb), 2);
+    GetRec(fb, 0, buf);  // record 0 is the header record
+    ASSERT_TRUE(IsamSuccess);
+    EXPECT_EQ(std::string(buf, 21), DataHeaderBytes(2, 1, 3, 24, 0));
+}
+
+TEST_F(FileBlockTest, ErrorNumbersOfCreate) {
+    struct Case {
+        int len;
+        int paths;
+        KeyPathSpecs specs;
+        int error;
+    };
+    const Case cases[] = {
+        {20, 0, {}, 10020},
+        {21, 101, {}, 10050},
+        {20, 101, {}, 10050},  // the later test's number replaces the earlier one
+        {30, 2, Specs({{10, 0}, {0, 0}}), 10055},
+        {30, 1, Specs({{31, 0}}), 10055},
+    };
+    for (const Case& c : cases) {
+        CreateFileBlock("/d/C", c.len, c.paths, c.specs);
+        EXPECT_EQ(IsamError, c.error) << c.len << " " << c.paths;
+        EXPECT_TRUE(fs.Names().empty()) << c.len << " " << c.paths;
+        EXPECT_EQ(fs.OpenHandles(), 0);
+    }
+    CreateFileBlock("/d/" + std::string(253, 'n'), 30, 0, KeyPathSpecs{});
+    EXPECT_EQ(IsamError, 9900);  // the name with its extension would not fit 255 bytes
+
+    // Page sizes of the paths: k 30 -> 2424, 18 -> 1680, 1 -> 626; offsets are their sums.
+    CreateFileBlock("/d/K", 40, 3, Specs({{30, 0}, {18, 1}, {1, 0}}));
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    EXPECT_EQ(fs.Contents("/d/K.IX").size(), 2424u + 1680u + 626u);
+    FileBlockPtr fb = Open("/d/K");
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    EXPECT_EQ(fb->keyPaths[2].offset, 2424);
+    EXPECT_EQ(fb->keyPaths[3].offset, 2424 + 1680);
+    EXPECT_EQ(fb->keyPaths[3].keyLength, 1);
+    EXPECT_EQ(fb->rowSize, 2424 + 1680 + 626);
+}
+
+TEST_F(FileBlockTest, ErrorNumbersOfOpen) {
+    const std::string kph = I32(-1) + I32(0) + I32(0) + I32(2424) + I32(0) + std::string(2, '\0') + I32(0) + I16(62);
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing record file", [&] { fs.SetContents("/d/O.DAT", ""); }, 10070},
+        {"update marker 1", [&] { Patch(fs, "/d/O.DAT", 20, std::string(1, '\1')); }, 10010},
+        {"101 key paths", [&] { Patch(fs, "/d/O.DAT", 16, I32(101)); }, 10060},
+        {"record length 20", [&] { Patch(fs, "/d/O.DAT", 12, I32(20)); }, 10010},
+        {"negative allocated", [&] { Patch(fs, "/d/O.DAT", 8, I32(-1)); }, 10010},
+        {"more free than allocated", [&] { Patch(fs, "/d/O.DAT", 4, I32(1)); }, 10010},
+        {"index file missing", [&] { fs.Delete("/d/O.IX"); }, 10010},
+        {"63 items per page", [&] { Patch(fs, "/d/O.IX", 26, I16(63)); }, 10122},
+        {"page size of no whole key length", [&] { Patch(fs, "/d/O.IX", 12, I32(2425)); }, 10120},
+        {"key length 31", [&] { Patch(fs, "/d/O.IX", 12, I32(40 * 62 + 6)); }, 10121},
+    };
+    for (const Case& c : cases) {
+        CreateFileBlock("/d/O", 30, 1, Specs({{30, 0}}));
+        ASSERT_TRUE(IsamSuccess);
+        c.damage();
+        const std::string dat = fs.Contents("/d/O.DAT");
+        FileBlockPtr fb = Open("/d/O");
+        EXPECT_EQ(fb, nullptr) << c.what;
+        EXPECT_EQ(IsamError, c.error) << c.what;
+        EXPECT_EQ(fs.OpenHandles(), 0) << c.what;
+        EXPECT_TRUE(OpenFileBlocks.empty()) << c.what;
+        EXPECT_FALSE(fs.Exists("/d/O.DIA")) << c.what;  // made by the failed attempt, removed again
+        EXPECT_EQ(fs.Contents("/d/O.DAT"), dat) << c.what;
+    }
+    fs.Delete("/d/O.DAT");
+    EXPECT_EQ(Open("/d/O"), nullptr);
+    EXPECT_EQ(IsamError, 9903);
+    EXPECT_FALSE(fs.Exists("/d/O.DIA"));
+}
+
+TEST_F(FileBlockTest, DeleteFileBlock) {
+    CreateFileBlock("/d/D", 30, 1, Specs({{5, 0}}));
+    FileBlockPtr fb = Open("/d/D");
+    CloseFileBlock(fb);
+    fs.Delete("/d/D.IX");
+    fs.Delete("/d/D.DIA");
+    DeleteFileBlock("/d/D");
+    EXPECT_TRUE(IsamSuccess) << IsamError;
+    EXPECT_TRUE(fs.Names().empty());
+    DeleteFileBlock("/d/D");
+    EXPECT_EQ(IsamError, 9903);
+
+    // A block in use is not deleted.
+    CreateFileBlock("/d/D", 30, 1, Specs({{5, 0}}));
+    fb = Open("/d/D");
+    DeleteFileBlock("/d/D");
+    EXPECT_EQ(IsamError, 10140);
+    EXPECT_EQ(IsamDosError, 32);
+    EXPECT_EQ(fs.Names().size(), 3u);
+}
+
+TEST_F(FileBlockTest, BrokenFreeChainIsRefused) {
+    for (const std::int32_t link : {0, 3, 99, -5}) {  // 3 links to itself
+        CreateFileBlock("/d/B", 24, 0, KeyPathSpecs{});
+        FileBlockPtr fb = Open("/d/B");
+        std::int32_t ref = 0;
+        const std::string r = Rec(24, "x");
+        for (int i = 0; i < 4; ++i) AddRec(fb, ref, r.data());
+        DeleteRec(fb, 3);
+        CloseFileBlock(fb);
+        Patch(fs, "/d/B.DAT", 3 * 24, I32(link));
+        fb = Open("/d/B");
+        ASSERT_TRUE(IsamSuccess) << IsamError;  // no chain check at open
+        const std::string dat = fs.Contents("/d/B.DAT");
+        AddRec(fb, ref, r.data());
+        EXPECT_EQ(IsamError, 10170) << link;
+        EXPECT_EQ(fs.Contents("/d/B.DAT"), dat);
+        EXPECT_EQ(UsedRecs(fb), 3);
+        CloseFileBlock(fb);
+    }
+    // A first free number outside the allocated records.
+    Patch(fs, "/d/B.DAT", 0, I32(9));
+    FileBlockPtr fb = Open("/d/B");
+    std::int32_t ref = 0;
+    AddRec(fb, ref, Rec(24, "x").data());
+    EXPECT_EQ(IsamError, 10170);
 }
 
 } // namespace
