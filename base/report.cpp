@@ -31,6 +31,7 @@ struct Engine {
     bool running = false;   // between a successful printerinit and printerexit
     bool aborted = false;
     bool docOpen = false;   // BeginDoc done, EndDoc not yet
+    bool ownerPushed = false;
     ReportPageSettings page;
 
     CanvasFont font;        // the canvas font now
@@ -197,7 +198,7 @@ int PrintColumnStart(int column) {
 
 // --- job ---
 
-bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinter& printer, void* owner) {
+bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinter& printer, WindowHandle owner) {
     Engine& e = E();
     if (e.running) printerexit(true);  // one job at a time: a forgotten job is ended first
     if (!e.services.makeCanvas) return false;
@@ -234,6 +235,8 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
     if (e.progress) e.progress->SetDevice(description);
 
     if (device) {
+        PushOwnerHandle(e.progress ? e.progress->Window() : NoWindow);
+        e.ownerPushed = true;
         const double d = printer.marginsMetric ? 2540.0 : 1000.0;
         const double rx = e.canvas->ResolutionX() / d;
         const double ry = e.canvas->ResolutionY() / d;
@@ -269,6 +272,8 @@ void printerexit(bool noFooter, int /*unused*/) {
     Engine& e = E();
     if (!e.running) return;
     PageFooter(noFooter, 0, "");
+    if (e.ownerPushed) PopOwnerHandle();
+    e.ownerPushed = false;
     e.progress.reset();
     if (e.fontDepth != 0) {
         ShowMessageCode(201, BlankPadInt(e.fontDepth, 3) + " savefontc<>0 prexit");

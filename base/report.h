@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/canvas.h"
+#include "base/window_base.h"
 
 // What a job needs of a printer setting.
 struct ReportPrinter {
@@ -47,6 +48,8 @@ public:
     virtual void SetStatus(int line, std::string_view text) = 0;  // line 1..5
     // Lets the program handle pending events (so that Cancel is heard).
     virtual void ProcessEvents() = 0;
+    // The window, which owns message boxes while the job runs.
+    virtual WindowHandle Window() const { return NoWindow; }
 };
 
 // What the program installs once (the Qt canvas and window; tests install
@@ -55,7 +58,7 @@ struct ReportServices {
     // A canvas for the printer, or null when the system has no printer for it.
     std::function<std::unique_ptr<PrintCanvas>(const ReportPrinter&)> makeCanvas;
     // The progress window for the owner (may be null: no window).
-    std::function<std::unique_ptr<ReportProgress>(void* owner)> makeProgress;
+    std::function<std::unique_ptr<ReportProgress>(WindowHandle owner)> makeProgress;
     // The footer and end pictures of the current print setting.
     std::function<ReportPageSettings()> pageSettings;
     // The program's base name that heads job titles.
@@ -65,8 +68,8 @@ void SetReportServices(ReportServices services);
 ReportServices& CurrentReportServices();
 
 // --- job ---
-// owner: the window that starts the job (a QWidget* in the program), or null.
-bool printerinit(int continueJob, std::string_view title, const ReportPrinter& printer, void* owner);
+// owner: the window that starts the job; it is disabled while the job runs.
+bool printerinit(int continueJob, std::string_view title, const ReportPrinter& printer, WindowHandle owner);
 // May be called whatever printerinit returned; a job that never started is left alone.
 void printerexit(bool noFooter, int unused = 0);
 bool PrintAborted();

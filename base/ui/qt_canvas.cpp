@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "base/ui/kit.h"
 #include "base/ui/report_dialog.h"
 
 namespace {
@@ -255,7 +256,7 @@ void InstallQtReportServices() {
         if (!ReportPdfFile().isEmpty()) return QtCanvas::ForPdf(ReportPdfFile(), printer);
         return QtCanvas::ForPrinter(printer);
     };
-    s.makeProgress = [](void* owner) -> std::unique_ptr<ReportProgress> {
-        return MakeReportProgressWindow(static_cast<QWidget*>(owner));
+    s.makeProgress = [](WindowHandle owner) -> std::unique_ptr<ReportProgress> {
+        return MakeReportProgressWindow(WidgetOf(owner));
     };
 }

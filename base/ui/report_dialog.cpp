@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/codepage.h"
+#include "base/ui/kit.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ public:
         if (line >= 1 && line <= 5) dlg_->statusBars[static_cast<std::size_t>(line - 1)]->showMessage(FromAnsi(text));
     }
     void ProcessEvents() override { QApplication::processEvents(); }
+    WindowHandle Window() const override { return Handle(dlg_.data()); }
 
 private:
     QPointer<QWidget> owner_;
@@ -98,6 +100,7 @@ TrapportDlg::TrapportDlg(QWidget* owner) : QDialog(owner) {
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);
     connect(cancel_, &QPushButton::clicked, this, [] { PrintAbort(); });
     setMinimumWidth(360);
+    ScaleWindow(this);
 }
 
 std::unique_ptr<ReportProgress> MakeReportProgressWindow(QWidget* owner) {

@@ -12,6 +12,7 @@
 #include "base/canvas_recording.h"
 #include "base/clock.h"
 #include "base/messages.h"
+#include "base/window_base.h"
 
 namespace {
 
@@ -36,6 +37,33 @@ struct Boxes : MessageBoxes {
         return std::any_of(list.begin(), list.end(),
                            [&](const std::string& t) { return t.find(piece) != std::string::npos; });
     }
+};
+
+struct ProgressLog {
+    std::string device, job, sheets, count, total;
+    int percent = -1;
+    std::string status[6];
+    bool open = false;
+};
+
+class RecordingProgress : public ReportProgress {
+public:
+    explicit RecordingProgress(ProgressLog* log) : log_(log) { log_->open = true; }
+    ~RecordingProgress() override { log_->open = false; }
+    void SetDevice(std::string_view t) override { log_->device = t; }
+    void SetJob(std::string_view t) override { log_->job = t; }
+    void SetSheets(std::string_view t) override { log_->sheets = t; }
+    void SetCount(std::string_view c, std::string_view t, int p) override {
+        log_->count = c;
+        log_->total = t;
+        log_->percent = p;
+    }
+    void SetStatus(int line, std::string_view t) override { log_->status[line] = t; }
+    void ProcessEvents() override {}
+    WindowHandle Window() const override { return WindowHandle{log_}; }
+
+private:
+    ProgressLog* log_;
 };
 
 CanvasFont Arial(int points) {
@@ -65,6 +93,7 @@ protected:
             return c;
         };
         s.pageSettings = [this] { return settings; };
+        s.makeProgress = [this](WindowHandle) { return std::make_unique<RecordingProgress>(&progress); };
         s.programName = [] { return std::string("KanvoW64"); };
         SetReportServices(std::move(s));
         SetMessageBoxes(&messages);
@@ -77,7 +106,7 @@ protected:
         SetMessageBoxes(nullptr);
     }
 
-    bool Start(const std::string& title = "medlemslista") { return printerinit(0, title, printer, nullptr); }
+    bool Start(const std::string& title = "medlemslista") { return printerinit(0, title, printer, NoWindow); }
 
     RecordingCanvas proto;
     RecordingCanvas done;
@@ -85,6 +114,7 @@ protected:
     ReportPrinter printer;
     ReportPageSettings settings;
     Boxes messages;
+    ProgressLog progress;
     bool noPrinter = false;
 };
 
@@ -328,6 +358,29 @@ TEST_F(ReportTest, APictureBelowTheCursorMovesToTheNextColumnOrIsSkipped) {
     const std::size_t before = live->ops.size();
     PrintReportPictures();
     for (std::size_t i = before; i < live->ops.size(); ++i) EXPECT_NE(live->ops[i].kind, CanvasOp::Picture);
+}
+
+TEST_F(ReportTest, ProgressWindowShowsPrinterJobSheetsAndCounts) {
+    const int depth = OwnerHandleDepth();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(progress.open);
+    EXPECT_EQ(OwnerHandleDepth(), depth + 1);
+    EXPECT_EQ(TopOwnerHandle(), WindowHandle{&progress});
+    EXPECT_EQ(progress.device, "Testskrivare,testdriver,LPT1:");
+    EXPECT_EQ(progress.job, "KanvoW64:medlemslista");
+    ShowPrintProgress(7, 28);
+    EXPECT_EQ(progress.count, "    7");
+    EXPECT_EQ(progress.total, "[   28]");
+    EXPECT_EQ(progress.percent, 25);
+    ShowPrintProgress(3, 0);
+    EXPECT_EQ(progress.percent, 3);
+    NextColumnOrPage(false, 1, "");
+    EXPECT_EQ(progress.sheets, "  2");
+    ShowPrintStatus3("rad tre");
+    EXPECT_EQ(progress.status[3], "rad tre");
+    printerexit(false);
+    EXPECT_FALSE(progress.open);
+    EXPECT_EQ(OwnerHandleDepth(), depth);
 }
 
 TEST_F(ReportTest, ExitIsHarmlessWithoutAJob) {

@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "base/messages.h"
 #include "base/report.h"
+#include "base/ui/kit.h"
 #include "base/ui/qt_canvas.h"
 #include "base/ui/report_dialog.h"
 #include "tests/support/temp_dir.h"
@@ -93,7 +94,7 @@ protected:
 TEST_F(ReportPdfTest, ThreePagesInTwoColumnsWithFootersAndEndPictures) {
     QWidget owner;
     owner.show();
-    ASSERT_TRUE(printerinit(0, "medlemslista", printer, &owner));
+    ASSERT_TRUE(printerinit(0, "medlemslista", printer, Handle(&owner)));
     ASSERT_FALSE(PrintAborted());
     EXPECT_FALSE(owner.isEnabled());
     ASSERT_NE(CurrentReportWindow(), nullptr);
@@ -172,7 +173,7 @@ TEST_F(ReportPdfTest, ThreePagesInTwoColumnsWithFootersAndEndPictures) {
 TEST_F(ReportPdfTest, CancelLeavesNoFileAndEndsTheJobQuietly) {
     QWidget owner;
     owner.show();
-    ASSERT_TRUE(printerinit(0, "avbruten", printer, &owner));
+    ASSERT_TRUE(printerinit(0, "avbruten", printer, Handle(&owner)));
     for (int i = 0; i < 30; ++i) {
         NeedLines("", 1);
         PrintLine("rad " + std::to_string(i));
