@@ -265,6 +265,10 @@ std::unique_ptr<PrintSettingBlock> g_print;
 std::unique_ptr<PrinterInfoBlock> g_printerInfo;
 int g_fd = -1;
 std::string g_documents;
+// Whether a rebuild may put a new file in place: only where none was, or
+// over a file that was read and found to have another length. A file that is
+// there but cannot be opened stays untouched.
+bool g_mayReplace = false;
 
 void FreeBlocks() {
     MainConfig = nullptr;
@@ -494,12 +498,17 @@ std::vector<unsigned char> DefaultImage(ConfigMainBlock& main) {
 }
 
 bool OpenAndCheckConfigFile() {
+    g_mayReplace = false;
     if (!UseConfigFile) return false;
     CloseConfigFile();
     const std::string name(ConfigFileName.view());
     if (name.empty()) return false;
-    const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
+    const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        struct stat st {};
+        g_mayReplace = lstat(name.c_str(), &st) != 0 && errno == ENOENT;
+        return false;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -507,6 +516,7 @@ bool OpenAndCheckConfigFile() {
     }
     if (static_cast<std::size_t>(st.st_size) != ConfigFileSize) {
         close(fd);
+        g_mayReplace = true;
         InfoBox("Versionskonflikt av konfigurationsfilen \"" + PathForDisplay(name) + Ansi("\" Nollställer. "));
         return false;
     }
@@ -520,7 +530,7 @@ void RebuildWithDefaults() {
     MainConfigDefaults();
     CommSettingDefaults();
     const std::vector<unsigned char> image = DefaultImage(*MainConfig);
-    if (UseConfigFile) WriteFileAtomically(image, 0644);
+    if (UseConfigFile && g_mayReplace) WriteFileAtomically(image, 0644);
     LabelSettingDefaults(MainConfig->selectedLabelSetting());
     PrintSettingDefaults(MainConfig->selectedPrintSetting());
 }
@@ -532,10 +542,13 @@ bool OpenConfigFile() {
     if (!UseConfigFile) return false;
     const std::string name(ConfigFileName.view());
     if (!name.empty()) {
-        const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0) {
+        const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             g_fd = fd;
             ConfigFileOpen = true;
+        } else if (fd >= 0) {
+            close(fd);
         }
     }
     return ConfigFileOpen;

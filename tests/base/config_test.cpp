@@ -1,6 +1,7 @@
 #include "base/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -451,6 +452,47 @@ TEST_F(ConfigTest, DescriptionKeepsDriverDataOfTheSameDeviceOnly) {
     rec.setPrintQuality(-1);
     EXPECT_EQ(ReadPrinterDescription(rec).marginLeft, 2540);
     EXPECT_EQ(ReadPrinterDescription(rec).resolution, 0);
+}
+
+TEST_F(ConfigTest, ConfigFolderThatCannotBeMadeLeavesTheSettingsInMemory) {
+    // A plain file where the configuration folder should be.
+    WriteFileBytes(home_ / "blocked", "x");
+    setenv("XDG_CONFIG_HOME", (home_ / "blocked").c_str(), 1);
+    initdefprini(OwnAppSlot, true, "MEDL");
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_EQ(boxes_.texts[0], "kan inte skapa path \"" + (home_ / "blocked").string() + "\" ");
+    EXPECT_EQ(MainConfig->labelSettingName(1), "Laser 3x8");
+    EXPECT_EQ(LabelConfig->EtXn(), 3);
+    ExitConfig();
+    EXPECT_EQ(ReadFileBytes(home_ / "blocked"), "x");
+}
+
+TEST_F(ConfigTest, DocumentsFolderFromUserDirs) {
+    unsetenv("XDG_DOCUMENTS_DIR");
+    WriteFileBytes(home_ / ".config" / "user-dirs.dirs",
+                   "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Skrivbord\"\n"
+                   "XDG_DOCUMENTS_DIR=\"$HOME/Dokument\"\n");
+    EXPECT_EQ(DocumentsFolder(), (home_ / "Dokument").string());
+    fs::remove(home_ / ".config" / "user-dirs.dirs");
+    EXPECT_EQ(DocumentsFolder(), (home_ / "Documents").string());
+    SetDocumentsFolder("/given/by/qt/");
+    EXPECT_EQ(DocumentsFolder(), "/given/by/qt");
+}
+
+TEST_F(ConfigTest, SomethingElseAtTheFileNameIsLeftAlone) {
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        fs::create_directories(ConfigPath().parent_path());
+        if (std::string(kind) == "folder") fs::create_directory(ConfigPath());
+        else ASSERT_EQ(mkfifo(ConfigPath().c_str(), 0600), 0);
+        initdefprini(OwnAppSlot, true, "MEDL");
+        EXPECT_EQ(MainConfig->printSettingName(1), Ansi("arial.stående"));
+        EXPECT_FALSE(OpenConfigFile());
+        ExitConfig();
+        EXPECT_EQ(fs::is_directory(ConfigPath()), std::string(kind) == "folder");
+        EXPECT_EQ(fs::is_fifo(ConfigPath()), std::string(kind) == "fifo");
+        fs::remove(ConfigPath());
+    }
 }
 
 } // namespace
