@@ -258,6 +258,14 @@ int PosixFileLayer::LockRange(int handle, std::int64_t first, std::int64_t count
     return WinErrorFromErrno(errno);
 }
 
+bool PosixFileLayer::Exists(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    if (errno != ENOENT) return false;
+    const std::string other = CaseFallback(name);
+    return !other.empty() && ::stat(other.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -339,6 +347,10 @@ void IsamFileClose(IsamFileRec& f) {
     const int h = f.handle;
     f.handle = -1;
     Report(Call::Handle, CurrentFileLayer().Close(h));
+}
+
+bool IsamFileExists(const std::string& name) {
+    return name.size() <= IsamMaxNameLen && !name.empty() && CurrentFileLayer().Exists(name);
 }
 
 void IsamFileCloseQuiet(IsamFileRec& f) {

@@ -56,6 +56,8 @@ public:
     virtual int SyncFolder(const std::string& fileName) = 0;
     // Byte-range lock (lock true) or unlock of a range; refused at once when held elsewhere.
     virtual int LockRange(int handle, std::int64_t first, std::int64_t count, bool lock) = 0;
+    // True when the file exists (under its name or, on disk, the one case-insensitive match).
+    virtual bool Exists(const std::string& name) = 0;
 };
 
 // The POSIX file layer: flock(LOCK_EX | LOCK_NB) for exclusive use, fsync for
@@ -74,6 +76,7 @@ public:
     int Flush(int handle) override;
     int SyncFolder(const std::string& fileName) override;
     int LockRange(int handle, std::int64_t first, std::int64_t count, bool lock) override;
+    bool Exists(const std::string& name) override;
 };
 
 // errno as a Windows error number; `name` (may be empty) tells a missing file
@@ -108,6 +111,9 @@ void IsamWriteAt(IsamFileRec& f, std::int64_t offset, std::size_t count, const v
 // The file's length, -1 on failure.
 std::int64_t IsamFileSize(IsamFileRec& f);
 void IsamFlush(IsamFileRec& f);
+
+// True when the file exists; does not touch the engine status.
+bool IsamFileExists(const std::string& name);
 
 // Closes without touching the engine status (clean-up after a failure).
 void IsamFileCloseQuiet(IsamFileRec& f);

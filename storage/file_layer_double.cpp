@@ -264,7 +264,7 @@ void FileLayerDouble::PowerLossKeepFirst(std::size_t ops, std::size_t tornBytes)
 
 std::size_t FileLayerDouble::UnflushedOps() const { return pending_.size(); }
 
-bool FileLayerDouble::Exists(const std::string& name) const { return names_.count(name) != 0; }
+bool FileLayerDouble::Exists(const std::string& name) { return names_.count(name) != 0; }
 
 std::string FileLayerDouble::Contents(const std::string& name) const {
     const auto it = names_.find(name);

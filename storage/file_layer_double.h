@@ -40,6 +40,7 @@ public:
     int Flush(int handle) override;
     int SyncFolder(const std::string& fileName) override;
     int LockRange(int handle, std::int64_t first, std::int64_t count, bool lock) override;
+    bool Exists(const std::string& name) override;  // not counted
 
     // --- counts ---
     int Calls(FileOp op) const;  // FileOp::Any: every call
@@ -69,7 +70,6 @@ public:
     std::size_t UnflushedOps() const;
 
     // --- the files ---
-    bool Exists(const std::string& name) const;
     std::string Contents(const std::string& name) const;  // empty when missing
     // Puts a file on the disk (durable, folder included).
     void SetContents(const std::string& name, const std::string& bytes);

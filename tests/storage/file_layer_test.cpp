@@ -172,6 +172,8 @@ TEST(FileLayer, CaseFallbackForOpenAndDelete) {
     TempDir dir;
     testsupport::WriteFileBytes(dir.file("medl01.dat"), "abc");
     IsamFileRec f = Named(dir.file("Medl01.DAT"));
+    EXPECT_TRUE(IsamFileExists(f.name));
+    EXPECT_FALSE(IsamFileExists(dir.file("Medl02.DAT")));
     ClearIsamStatus();
     IsamFileOpen(f);
     ASSERT_TRUE(IsamSuccess) << IsamError;
