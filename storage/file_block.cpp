@@ -334,6 +334,11 @@ void AddRec(FileBlockPtr fb, std::int32_t& ref, const void* buffer) {
     std::int32_t number;
     std::int32_t restoreLink = SaveNoRestoreLink;
     if (d.firstFree == -1) {
+        // The new record must end within the largest file position.
+        if ((static_cast<std::int64_t>(d.allocated) + 2) * len - 1 > IsamMaxFilePos) {
+            IsamSetError(IsamErrShortWrite);
+            return;
+        }
         number = d.allocated + 1;
         d.allocated = number;
         d.lastFromFreeChain = false;

@@ -272,3 +272,24 @@ TEST_F(FileBlockTest, BrokenFreeChainIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileBlockTest, ARecordFileCannotGrowPastTheLargestPosition) {
+    CreateFileBlock("/d/G", 1000, 0, KeyPathSpecs{});
+    // A header claiming all records a 32-bit position can reach.
+    Patch(fs, "/d/G.DAT", 8, I32(2147482)); // (2147482 + 1) * 1000 bytes are in use
+    FileBlockPtr fb = Open("/d/G");
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    std::int32_t ref = 0;
+    AddRec(fb, ref, Rec(1000, "x").data());
+    EXPECT_EQ(IsamError, 10075);
+    EXPECT_EQ(FileLen(fb), 2147483);
+    Patch(fs, "/d/G.DAT", 8, I32(2147483647));
+    CloseFileBlock(fb);
+    fb = Open("/d/G");
+    AddRec(fb, ref, Rec(1000, "x").data());
+    EXPECT_EQ(IsamError, 10075);
+}
+
+} // namespace
