@@ -305,22 +305,29 @@ void CloseFileBlock(FileBlockPtr& fb) {
     }
     OpenFileBlocks.erase(it);
     bool failed = false;
+    int dos = 0;
     IsamFileClose(fb->diaFile);
     failed |= !IsamSuccess;
+    if (!dos) dos = IsamDosError;
     if (const auto drop = indexHooks.dropBlockBuffers) drop(fb);
     if (fb->keyPathCount > 0) {
         ClearIsamStatus();
         IsamFileClose(fb->ixFile);
         failed |= !IsamSuccess;
+        if (!dos) dos = IsamDosError;
     }
     ClearIsamStatus();
     IsamFileClose(fb->datFile);
     failed |= !IsamSuccess;
+    if (!dos) dos = IsamDosError;
     fb->mark = 0;
     delete fb;
     fb = nullptr;
     ClearIsamStatus();
-    if (failed) IsamSetError(IsamErrClose);
+    if (failed) {
+        IsamSetDosError(dos);
+        IsamSetError(IsamErrClose);
+    }
 }
 
 void AddRec(FileBlockPtr fb, std::int32_t& ref, const void* buffer) {

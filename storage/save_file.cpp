@@ -131,13 +131,13 @@ bool ReplayHeader(FileBlockRec& fb, const unsigned char* rest) {
     std::memcpy(&h, img, sizeof h);
     KeyPathDesc& d = fb.keyPaths[static_cast<std::size_t>(path)];
     if (h.pageSize != d.pageSize) return false;
+    KeyPathDesc loaded = d;
+    if (KeyPathDescLoad(h, loaded) != 0) return false;
     if (link != SaveNoRestoreLink) {
         if (h.firstFree < 1 || h.firstFree > fb.rowsAllocated) return false;
         IsamWriteAt(fb.ixFile, PagePos(fb, path, h.firstFree), 4, &link);
         if (!IsamSuccess) return false;
     }
-    KeyPathDesc loaded = d;
-    if (KeyPathDescLoad(h, loaded) != 0) return false;
     d = loaded;
     WriteKeyPathHeader(fb, path);
     return IsamSuccess;

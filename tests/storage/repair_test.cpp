@@ -236,6 +236,20 @@ TEST_F(RepairTest, AFailedRepairLeavesTheBlockRefusingChanges) {
     EXPECT_EQ(ref, 5);
 }
 
+TEST_F(RepairTest, AFailingCloseStillClosesTheBlock) {
+    MakeFour();
+    FileBlockPtr fb = Open("/d/R");
+    fs.FailCall(FileOp::Close, 1, WinIoDevice);
+    CloseFileBlock(fb);
+    EXPECT_EQ(IsamError, 10160);
+    EXPECT_EQ(IsamDosError, 1117);
+    EXPECT_EQ(fb, nullptr);
+    EXPECT_TRUE(OpenFileBlocks.empty());
+    EXPECT_EQ(fs.OpenHandles(), 0);
+    fb = Open("/d/R");
+    EXPECT_TRUE(IsamSuccess) << IsamError;
+}
+
 TEST_F(RepairTest, AFailedResetLeavesTheBlockRefusingChanges) {
     MakeFour();
     FileBlockPtr fb = Open("/d/R");
