@@ -3,6 +3,7 @@
 #include <new>
 
 #include "storage/btree.h"
+#include "storage/file_block.h"
 
 PagePool::PagePool(int n) {
     for (int i = 0; i < n; ++i) {
@@ -130,6 +131,10 @@ PagePool* ThePagePool() { return thePool.get(); }
 
 int PagePoolCreate(int n) {
     thePool.reset();
+    // The repair and the closing of a block drop its buffers through this hook.
+    IndexHooks hooks;
+    hooks.dropBlockBuffers = &PagePoolDropOwner;
+    SetIndexHooks(hooks);
     thePool.reset(new (std::nothrow) PagePool(n < 0 ? 0 : n));
     return thePool ? thePool->size() : 0;
 }
