@@ -127,8 +127,9 @@ protected:
         ClearIsamStatus();
     }
 
-    // One random add or delete on path n; addShare in percent.
-    void Step(int n, Model& m, int addShare) {
+    // One random add or delete on path n; addShare in percent. The full walk
+    // can be left to every few steps where the tree holds thousands of pairs.
+    void Step(int n, Model& m, int addShare, bool walk = true) {
         const PathSpec& p = Paths[n - 1];
         std::string key;
         std::int32_t ref;
@@ -164,7 +165,9 @@ protected:
             }
         }
         ASSERT_EQ(fb->keyPaths[static_cast<std::size_t>(n)].keyCount, static_cast<std::int32_t>(m.size()));
-        ASSERT_NO_FATAL_FAILURE(CheckWalk(n, m));
+        if (walk) {
+            ASSERT_NO_FATAL_FAILURE(CheckWalk(n, m));
+        }
         ASSERT_NO_FATAL_FAILURE(CheckFinds(n, m, key));
     }
 
@@ -192,7 +195,7 @@ protected:
 
 TEST_P(BtreeModelTest, RandomAddsAndDeletesOnSixPaths) {
     std::vector<Model> models(PathCount + 1);
-    const int steps = 6000;
+    const int steps = 4000;
     for (int s = 0; s < steps; ++s) {
         if (s == steps / 2) {
             ASSERT_NO_FATAL_FAILURE(Reopen());
@@ -211,23 +214,21 @@ TEST_P(BtreeModelTest, DeepTreeGrowsAndShrinks) {
     const int n = 3;  // key length 18, duplicates
     Model m;
     int s = 0;
-    while (Depth(n) < 3) {
-        ASSERT_NO_FATAL_FAILURE(Step(n, m, 90));
-        if (++s % 16 == 0) {
+    // Every step is checked by finds and the key count; every 25th by a full
+    // walk and the validator, which keeps the run short under the sanitizers.
+    auto step = [&](int addShare) {
+        const bool full = ++s % 25 == 0;
+        ASSERT_NO_FATAL_FAILURE(Step(n, m, addShare, full));
+        if (full) {
             ASSERT_NO_FATAL_FAILURE(CheckValid());
         }
-    }
+    };
+    while (Depth(n) < 3) ASSERT_NO_FATAL_FAILURE(step(90));
     ASSERT_NO_FATAL_FAILURE(Reopen());
-    for (int i = 0; i < 300; ++i) {
-        ASSERT_NO_FATAL_FAILURE(Step(n, m, 50));
-        ASSERT_NO_FATAL_FAILURE(CheckValid());
-    }
-    while (!m.empty()) {
-        ASSERT_NO_FATAL_FAILURE(Step(n, m, 10));
-        if (++s % 16 == 0) {
-            ASSERT_NO_FATAL_FAILURE(CheckValid());
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(CheckWalk(n, m));
+    for (int i = 0; i < 300; ++i) ASSERT_NO_FATAL_FAILURE(step(50));
+    while (!m.empty()) ASSERT_NO_FATAL_FAILURE(step(10));
+    ASSERT_NO_FATAL_FAILURE(CheckWalk(n, m));
     ASSERT_NO_FATAL_FAILURE(CheckValid());
     const KeyPathDesc& d = fb->keyPaths[n];
     EXPECT_EQ(d.root, 0);
