@@ -242,6 +242,9 @@ TEST_F(QtConfigTest, StartUsesTheQtFoldersAndPrinters) {
     EXPECT_EQ(rp.big.face, "Arial");
     EXPECT_TRUE(rp.big.bold);
     EXPECT_GT(rp.big.pointSize, rp.small.pointSize);
+    PrinterInfoBlock named = PrintConfig->printer;
+    named.setDeviceName("Skrivare \xC3\xB6");
+    EXPECT_EQ(ReportPrinterFromBlock(named).device, Ansi("Skrivare ö"));
 
     // A queue that is not there cannot be selected; the block stays as it is.
     PrintConfig->printer.setDeviceName("Borta");
