@@ -281,6 +281,11 @@ void FreeBlocks() {
     g_printerInfo.reset();
 }
 
+// At program end no pointer is left to freed blocks.
+struct Finalisation {
+    ~Finalisation() { FreeBlocks(); }
+} g_finalisation;
+
 // The printer system without any printer: printing goes to a PDF file.
 class PdfOnlyPrinterSystem : public PrinterSystem {
 public:
