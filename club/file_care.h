@@ -1,0 +1,137 @@
+#pragma once
+// File care of the club data: a backup of the club file and the selected
+// club's files into a folder the user picks, the rebuild of the member file
+// and of every season's competition file with fresh indexes, and a new empty
+// club file. Each command closes the club data first and selects the club
+// again at the end.
+//
+// The folder chooser and the free-memory figure come through FileCareServices,
+// the counter window and the messages through the club data's own services,
+// so that the commands run in tests without any window.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/file_block.h"
+
+class ClubData;
+
+class FileCareServices {
+public:
+    virtual ~FileCareServices() = default;
+    // The folder confirmed in the folder chooser, or empty on Cancel. The
+    // caption is Windows-1252; start is where the chooser opens.
+    virtual std::string ChooseFolder(void* owner, std::string_view caption, const std::string& start) = 0;
+    // The free virtual memory in bytes.
+    virtual std::int64_t AvailVirtualMem() = 0;
+};
+
+// The program's services: the installed folder chooser (base/ask_dialogs.h)
+// and the system's memory figure.
+class PlainFileCareServices : public FileCareServices {
+public:
+    std::string ChooseFolder(void* owner, std::string_view caption, const std::string& start) override;
+    std::int64_t AvailVirtualMem() override;
+};
+
+// --- the three commands ---
+
+// "skapa nya": an empty club file (replacing one that is there), then the
+// club file is counted again. The caller has asked and closed the club data.
+void CreateClubFile(ClubData& club);
+
+// "säkerhetskopiera": copies the club file and the current club's member file
+// and current season files into the chosen folder.
+void BackupDatabase(ClubData& club, FileCareServices& services, void* owner);
+
+// "indexbygg": rebuilds the current club's member file and each season's
+// competition file with fresh indexes, renumbering the entries' member
+// references to the rebuilt member file.
+void RebuildIndexes(ClubData& club, FileCareServices& services, void* owner);
+
+// --- pieces, open to tests ---
+
+// The files a backup copies, in order: the record and index files of the
+// club file and the member file, then, with a season open, those of the
+// season's competition and team files and the four save files.
+std::vector<std::string> BackupFileList(int club, int season, bool seasonOpen);
+
+// The files of an earlier rebuild's moved-aside set that are still in the
+// folder (any spelling of filetmp.DAT, filetmp.IX, filetmp.DIA).
+std::vector<std::string> StaleTempFiles(const std::string& folder);
+
+// Whether two names denote one folder (also through links or other spellings).
+bool SameFolder(const std::string& a, const std::string& b);
+
+// A file of a folder as it stands there: `leaf` itself, else the one entry
+// whose name matches it ignoring ASCII case; empty when there is none or the
+// match is ambiguous. The result is the full name.
+std::string FindInFolder(const std::string& folder, std::string_view leaf);
+
+// Renames a file, never replacing an existing one: 0 or a Windows error
+// number (80 when the target exists, 32 when another process holds the
+// file). The file is held while it is renamed.
+int RenameNoReplace(const std::string& from, const std::string& to);
+// For tests: act as if the file system refused renameat2 with RENAME_NOREPLACE.
+void SetRenameNoReplaceUnsupported(bool unsupported);
+
+// The moved-aside set of the rebuild: the files of the set being rebuilt,
+// renamed to filetmp.DAT, filetmp.IX and filetmp.DIA of the data folder and
+// opened there as the block `filetmp` while its records are copied.
+class TempFileSet {
+public:
+    explicit TempFileSet(ClubData& club);
+    ~TempFileSet();  // closes the block; never deletes anything
+    TempFileSet(const TempFileSet&) = delete;
+    TempFileSet& operator=(const TempFileSet&) = delete;
+
+    // Moves the set `name` (a base name such as "Medl01") aside and opens it.
+    // False when its record file is not there (no message) or when a rename
+    // or the open failed (message 518 + name + 519; whatever was renamed is
+    // renamed back).
+    bool MoveToTempFileSet(std::string_view name);
+    // Closes the moved-aside set and deletes it, once `name` is rebuilt.
+    bool DropTempFileSet(std::string_view name);
+    // Gives up the rebuild of `name`: deletes the new set of that name and
+    // renames the moved-aside files back to the names they had. False (with
+    // a message) when they could not all be put back.
+    bool PutBack(std::string_view name);
+
+    FileBlockPtr block = nullptr;  // open while moved aside
+    std::int32_t last = 0;         // its last record number
+    std::int32_t counter = 0;      // records copied
+
+private:
+    void Close();
+    ClubData& club_;
+    std::string original_[3];  // data, index, save file as they were named; empty: not moved
+};
+
+// The backup's copy routine on its own.
+class BackupCopier {
+public:
+    // progress: shows counter line 2 (may be empty).
+    BackupCopier(std::function<void(std::string_view)> progress, std::string dataDir, std::string targetDir);
+    // Copies one file of the data folder into the target folder, found as
+    // the engine finds it. A file that is not there is skipped; any other
+    // failure marks the copy as failed (and removes the partial copy). False
+    // once a copy failed.
+    bool CopyDataFile(std::string_view name);
+
+    bool failed() const { return failed_; }
+    int lastError() const { return lastError_; }  // Windows error number of the failure
+    const std::vector<std::string>& copied() const { return copied_; }
+
+private:
+    bool Fail(int err);
+    void Show(std::string_view text);
+
+    std::function<void(std::string_view)> progress_;
+    std::string dataDir_, targetDir_;
+    std::vector<char> buffer_;
+    bool failed_ = false;
+    int lastError_ = 0;
+    std::vector<std::string> copied_;
+};
