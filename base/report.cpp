@@ -56,7 +56,44 @@ Engine& E() {
 }
 
 std::string ProgramName() {
-    return E().services.programName ? E().services.programName() : std::string("KanvoW64");
+    return E().services.programName ? E().services.programName() : CompanyFolderName.str();
+}
+
+// A stored font with its point size as stored, or from a negative (character) height at 96 per inch.
+CanvasFont PlainFont(const FontRec& rec) {
+    CanvasFont f;
+    f.face = rec.faceName();
+    f.platformDefault = f.face.empty();
+    f.pointSize = rec.size();
+    if (rec.height() < 0) f.pointSize = RoundInt(-rec.height() * 72.0 / 96.0);
+    if (f.pointSize <= 0) f.pointSize = 10;
+    f.bold = rec.style() & FontRec::Bold;
+    f.italic = rec.style() & FontRec::Italic;
+    f.underline = rec.style() & FontRec::Underline;
+    f.strikeOut = rec.style() & FontRec::StrikeOut;
+    f.pitch = rec.pitch();
+    f.charset = rec.charset();
+    f.color = static_cast<std::uint32_t>(rec.colour());
+    return f;
+}
+
+ReportPrinter PlainPrinter(const PrinterInfoBlock& rec) {
+    ReportPrinter p;
+    p.device = rec.deviceName();
+    p.driver = rec.driverName();
+    p.port = rec.portName();
+    p.columns = rec.columnCount();
+    p.orientation = rec.orientation() == 2 ? 2 : 1;
+    p.paperSize = rec.paperSize() > 0 ? rec.paperSize() : 0;
+    p.marginsMetric = (rec.pageSetupFlags() & PrinterInfoBlock::MarginsInHundredthsMm) != 0;
+    p.marginLeft = rec.marginLeft();
+    p.marginTop = rec.marginTop();
+    p.marginRight = rec.marginRight();
+    p.marginBottom = rec.marginBottom();
+    p.big = PlainFont(rec.bigFont());
+    p.medium = PlainFont(rec.mediumFont());
+    p.small = PlainFont(rec.smallFont());
+    return p;
 }
 
 bool Drawing() { return E().running && !E().aborted && E().canvas; }
@@ -202,7 +239,11 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
     Engine& e = E();
     if (e.running) printerexit(true);  // one job at a time: a forgotten job is ended first
     if (!e.services.makeCanvas) return false;
-    std::unique_ptr<PrintCanvas> canvas = e.services.makeCanvas(printer);
+    std::string spoolTitle = ProgramName();
+    if (spoolTitle.size() > 10) spoolTitle.resize(10);
+    spoolTitle += ":";
+    spoolTitle += std::string(title.substr(0, 64));
+    std::unique_ptr<PrintCanvas> canvas = e.services.makeCanvas(printer, ReportJobInfo{spoolTitle, owner});
     if (!canvas) return false;
 
     ReportState& s = e.st;
@@ -215,14 +256,11 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
     e.aborted = false;
     e.docOpen = false;
     e.canvas = std::move(canvas);
-    e.page = e.services.pageSettings ? e.services.pageSettings() : ReportPageSettings{};
+    if (e.services.pageSettings) e.page = e.services.pageSettings();
+    else e.page = PrintConfig ? PageSettingsOf(*PrintConfig) : ReportPageSettings{};
     e.running = true;
 
     const std::string description = e.canvas->Description();
-    std::string spoolTitle = ProgramName();
-    if (spoolTitle.size() > 10) spoolTitle.resize(10);
-    spoolTitle += ":";
-    spoolTitle += std::string(title.substr(0, 64));
     e.canvas->SetTitle(spoolTitle);
 
     PrinterRefresh();
@@ -266,6 +304,23 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
     }
     StartReportSection(title);
     return true;
+}
+
+bool printerinit(int continueJob, std::string_view title, const PrinterInfoBlock& printer, WindowHandle owner) {
+    const ReportServices& s = E().services;
+    return printerinit(continueJob, title, s.printerFromBlock ? s.printerFromBlock(printer) : PlainPrinter(printer), owner);
+}
+
+ReportPageSettings PageSettingsOf(const PrintSettingBlock& setting) {
+    ReportPageSettings p;
+    p.footer = setting.fottext();
+    for (int k = 0; k < PrintSettingBlock::PictureCount; ++k) {
+        ReportPicture& pic = p.pictures[static_cast<std::size_t>(k)];
+        pic.path = setting.pictureFile(k);
+        pic.active = setting.pictureActive(k);
+        pic.divisor = setting.pictureDivisor(k);
+    }
+    return p;
 }
 
 void printerexit(bool noFooter, int /*unused*/) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/canvas.h"
+#include "base/config.h"
 #include "base/window_base.h"
 
 // What a job needs of a printer setting.
@@ -52,17 +53,26 @@ public:
     virtual WindowHandle Window() const { return NoWindow; }
 };
 
+// The job a canvas is made for.
+struct ReportJobInfo {
+    std::string title;   // as the spooler gets it
+    WindowHandle owner;
+};
+
 // What the program installs once (the Qt canvas and window; tests install
 // recording doubles). Without a canvas maker no job can start.
 struct ReportServices {
     // A canvas for the printer, or null when the system has no printer for it.
-    std::function<std::unique_ptr<PrintCanvas>(const ReportPrinter&)> makeCanvas;
+    std::function<std::unique_ptr<PrintCanvas>(const ReportPrinter&, const ReportJobInfo&)> makeCanvas;
     // The progress window for the owner (may be null: no window).
     std::function<std::unique_ptr<ReportProgress>(WindowHandle owner)> makeProgress;
-    // The footer and end pictures of the current print setting.
+    // The footer and end pictures of the current print setting (null: those of PrintConfig).
     std::function<ReportPageSettings()> pageSettings;
-    // The program's base name that heads job titles.
+    // The program's base name that heads job titles (null: CompanyFolderName).
     std::function<std::string()> programName;
+    // A stored printer description as the engine takes it, with the fonts by
+    // the configuration's font rule (null: the point sizes as stored).
+    std::function<ReportPrinter(const PrinterInfoBlock&)> printerFromBlock;
 };
 void SetReportServices(ReportServices services);
 ReportServices& CurrentReportServices();
@@ -70,6 +80,10 @@ ReportServices& CurrentReportServices();
 // --- job ---
 // owner: the window that starts the job; it is disabled while the job runs.
 bool printerinit(int continueJob, std::string_view title, const ReportPrinter& printer, WindowHandle owner);
+// The same for the printer of a setting (PrintConfig->printer, LabelConfig->printer).
+bool printerinit(int continueJob, std::string_view title, const PrinterInfoBlock& printer, WindowHandle owner);
+// The footer and end pictures of a print setting.
+ReportPageSettings PageSettingsOf(const PrintSettingBlock& setting);
 // May be called whatever printerinit returned; a job that never started is left alone.
 void printerexit(bool noFooter, int unused = 0);
 bool PrintAborted();

@@ -31,7 +31,7 @@ void LogListBegin(std::string_view title) {
     if (l.canvas) LogListEnd();
     const ReportServices& s = CurrentReportServices();
     if (!s.makeCanvas) return;
-    std::unique_ptr<PrintCanvas> canvas = s.makeCanvas(ReportPrinter{});  // the default printer
+    std::unique_ptr<PrintCanvas> canvas = s.makeCanvas(ReportPrinter{}, ReportJobInfo{std::string(title), NoWindow});  // the default printer
     if (!canvas) return;
     CanvasFont font;
     font.face = "Courier New";

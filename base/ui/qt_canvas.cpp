@@ -1,5 +1,6 @@
 #include "base/ui/qt_canvas.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -13,7 +14,10 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "base/config.h"
+#include "base/messages.h"
 #include "base/ui/kit.h"
+#include "base/ui/printer.h"
 #include "base/ui/report_dialog.h"
 
 namespace {
@@ -250,13 +254,33 @@ void QtCanvas::DrawPicture(const CanvasPicture& picture, int left, int top, int 
     painter_.drawImage(QRect(left, top, right - left, bottom - top), *img);
 }
 
+QString DefaultReportPdfFile(std::string_view jobTitle) {
+    std::string name(jobTitle);
+    const std::size_t colon = name.find(':');
+    if (colon != std::string::npos) name = name.substr(colon + 1);
+    for (char& c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';
+    while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
+    if (name.empty()) name = "rapport";
+    const QString folder = QString::fromStdString(DocumentsFolder()) + "/" + ToQt(CompanyFolderName.view()) + "/text";
+    QDir().mkpath(folder);
+    return folder + "/" + ToQt(name) + ".pdf";
+}
+
 void InstallQtReportServices() {
     ReportServices& s = CurrentReportServices();
-    s.makeCanvas = [](const ReportPrinter& printer) -> std::unique_ptr<PrintCanvas> {
+    s.makeCanvas = [](const ReportPrinter& printer, const ReportJobInfo& job) -> std::unique_ptr<PrintCanvas> {
         if (!ReportPdfFile().isEmpty()) return QtCanvas::ForPdf(ReportPdfFile(), printer);
-        return QtCanvas::ForPrinter(printer);
+        if (std::unique_ptr<QtCanvas> c = QtCanvas::ForPrinter(printer)) return c;
+        // Without any printer the report becomes a PDF file in the documents folder.
+        const QString file = DefaultReportPdfFile(job.title);
+        std::string shown;
+        FromQt(file, shown);
+        MessageLine = "Utskrift till " + shown;
+        return QtCanvas::ForPdf(file, printer);
     };
     s.makeProgress = [](WindowHandle owner) -> std::unique_ptr<ReportProgress> {
         return MakeReportProgressWindow(WidgetOf(owner));
     };
+    s.printerFromBlock = [](const PrinterInfoBlock& rec) { return ReportPrinterFromBlock(rec); };
 }

@@ -77,6 +77,10 @@ QImage ReportPictureResource(int slot);
 void SetReportPdfFile(const QString& file);
 QString ReportPdfFile();
 
-// Installs the Qt canvas and the progress window "rapport" as the report
-// engine's services.
+// Where a report goes when the system has no printer: a PDF named after the
+// job in the folder "text" of the program's documents folder.
+QString DefaultReportPdfFile(std::string_view jobTitle);
+
+// Installs the Qt canvas, the progress window "rapport" and the font rule of
+// the configuration as the report engine's services.
 void InstallQtReportServices();

@@ -24,7 +24,7 @@ class LogListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ReportServices s;
-        s.makeCanvas = [this](const ReportPrinter& p) -> std::unique_ptr<PrintCanvas> {
+        s.makeCanvas = [this](const ReportPrinter& p, const ReportJobInfo&) -> std::unique_ptr<PrintCanvas> {
             devices.push_back(p.device);
             return std::make_unique<KeptCanvas>(&jobs);
         };

@@ -86,7 +86,7 @@ protected:
         printer.marginBottom = 0;
         settings.footer = "##klubben#www.example.se#kansli@example.se##";
         ReportServices s;
-        s.makeCanvas = [this](const ReportPrinter&) -> std::unique_ptr<PrintCanvas> {
+        s.makeCanvas = [this](const ReportPrinter&, const ReportJobInfo&) -> std::unique_ptr<PrintCanvas> {
             if (noPrinter) return nullptr;
             auto c = std::make_unique<KeptCanvas>(proto, &done);
             live = c.get();

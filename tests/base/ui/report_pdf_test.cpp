@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "base/clock.h"
 #include "base/messages.h"
 #include "base/report.h"
+#include "base/config.h"
 #include "base/ui/kit.h"
+#include "base/ui/printer.h"
 #include "base/ui/qt_canvas.h"
 #include "base/ui/report_dialog.h"
 #include "tests/support/temp_dir.h"
@@ -207,6 +210,38 @@ TEST_F(ReportPdfTest, TextStandsTopAlignedAtThePenInThePrintersMetrics) {
     EXPECT_TRUE(QFile::exists(pdf));
     // The built-in pictures are in the resources.
     for (int k = 0; k < 5; ++k) EXPECT_FALSE(ReportPictureResource(k).isNull()) << k;
+}
+
+TEST_F(ReportPdfTest, ASettingWithoutAnyPrinterPrintsToAPdfInTheDocumentsFolder) {
+    if (HasSystemPrinter()) GTEST_SKIP() << "this system has a printer";
+    SetReportPdfFile({});
+    auto setting = std::make_unique<PrintSettingBlock>();
+    auto main = std::make_unique<ConfigMainBlock>();
+    PrintSettingDefaultsInto(1, *setting, *main);
+    setting->setFottext("Klubbens sidfot");
+    PrintSettingBlock* saved = PrintConfig;
+    PrintConfig = setting.get();
+    CurrentReportServices().pageSettings = nullptr;  // the footer and pictures of PrintConfig
+    ASSERT_TRUE(printerinit(0, "klasslista", PrintConfig->printer, NoWindow));
+    // The stored fonts by the font rule, each for one column.
+    EXPECT_EQ(PrintState().medium.pointSize, FontRecToCanvasFont(setting->printer.mediumFont()).pointSize);
+    EXPECT_EQ(PrintState().medium.face, "Arial");
+    NeedLines("", 1);
+    PrintLine("Klass H21");
+    PrintReportPictures();
+    printerexit(false);
+    PrintConfig = saved;
+    const QString file = DefaultReportPdfFile("KanvoW64:klasslista");
+    EXPECT_TRUE(file.endsWith("/text/klasslista.pdf")) << file.toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+    const ToolRun text = Tool("/usr/bin/pdftotext", {"-layout", file, "-"});
+    EXPECT_NE(text.out.find("Klass H21"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Klubbens sidfot 2031-04-02 19:20:05"), std::string::npos) << text.out;
+    // End picture 0 of the defaults is active: one image.
+    const ToolRun images = Tool("/usr/bin/pdfimages", {"-list", file});
+    EXPECT_NE(images.out.find("image"), std::string::npos) << images.out;
+    EXPECT_EQ(images.out.find("image"), images.out.rfind("image")) << images.out;
+    QFile::remove(file);
 }
 
 }  // namespace
