@@ -82,6 +82,8 @@ BtreeBlock BtreeBlockOf(FileBlockRec& fb, BtreeFiles& files) {
     return b;
 }
 
+namespace isam_engine {
+
 void ClearKey(FileBlockPtr fb, int n) {
     ClearIsamStatus();
     if (!PathOk(fb, n)) return;
@@ -129,3 +131,5 @@ void DeleteKey(FileBlockPtr fb, int n, std::int32_t ref, std::string_view key) {
     BtreeBlock b = BtreeBlockOf(*fb, files);
     Report(BtreeDeleteKey(b, n, ref, key));
 }
+
+}  // namespace isam_engine

@@ -9,12 +9,14 @@
 #include "storage/btree.h"
 #include "storage/file_block.h"
 
+namespace isam_engine {
 void ClearKey(FileBlockPtr fb, int n);
 void NextKey(FileBlockPtr fb, int n, std::int32_t& ref, IsamKeyStr& key);
 void FindKey(FileBlockPtr fb, int n, std::int32_t& ref, std::string_view key);
 void SearchKey(FileBlockPtr fb, int n, std::int32_t& ref, IsamKeyStr& key);
 void AddKey(FileBlockPtr fb, int n, std::int32_t ref, std::string_view key);
 void DeleteKey(FileBlockPtr fb, int n, std::int32_t ref, std::string_view key);
+}  // namespace isam_engine
 
 // The files of an open block as the key paths use them; lives as long as one
 // operation.

@@ -66,6 +66,10 @@ void WriteKeyPathHeader(FileBlockRec& fb, int path) {
     if (IsamSuccess) d.headerChanged = false;
 }
 
+// The unchecked engine-level operations; the public ones of the same names
+// (storage/isam.h) check the engine state first and call these.
+namespace isam_engine {
+
 void CreateFileBlock(std::string_view name, int recLen, int keyPathCount, const KeyPathSpecs& specs) {
     ClearIsamStatus();
     if (recLen <= 20) IsamSetError(IsamErrRecLen);
@@ -457,3 +461,5 @@ std::int32_t FileLen(FileBlockPtr fb) {
     if (!CheckFileBlock(fb)) return 0;
     return fb->keyPaths[0].allocated + 1;
 }
+
+}  // namespace isam_engine

@@ -83,6 +83,7 @@ void WriteKeyPathHeader(FileBlockRec& fb, int path);
 // Engine-level file block and record operations. Each starts from a cleared
 // status and reports through it; the entry checks of the public interface
 // wrap them. Names are at most 255 bytes.
+namespace isam_engine {
 void CreateFileBlock(std::string_view name, int recLen, int keyPathCount, const KeyPathSpecs& specs);
 void DeleteFileBlock(std::string_view name);
 void OpenFileBlock(FileBlockPtr& fb, std::string_view name);
@@ -93,3 +94,4 @@ void PutRec(FileBlockPtr fb, std::int32_t ref, const void* buffer);
 void DeleteRec(FileBlockPtr fb, std::int32_t ref);
 std::int32_t UsedRecs(FileBlockPtr fb);
 std::int32_t FileLen(FileBlockPtr fb);
+}  // namespace isam_engine

@@ -11,6 +11,9 @@
 #include "tests/storage/block_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// The engine-level operations, below the public checks.
+using namespace isam_engine;
+
 using namespace blocktest;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;

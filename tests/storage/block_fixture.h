@@ -11,6 +11,9 @@
 #include "storage/file_layer_double.h"
 #include "storage/isam_status.h"
 
+// The engine-level operations, below the public checks.
+using namespace isam_engine;
+
 namespace blocktest {
 
 inline std::string I32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }

@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+// The engine-level operations, below the public checks.
+using namespace isam_engine;
+
 namespace {
 
 struct PairLess {

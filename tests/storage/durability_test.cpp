@@ -8,6 +8,9 @@
 #include "storage/save_file.h"
 #include "tests/storage/block_fixture.h"
 
+// The engine-level operations, below the public checks.
+using namespace isam_engine;
+
 using namespace blocktest;
 
 namespace {

@@ -14,6 +14,9 @@
 
 using namespace blocktest;
 
+// The engine-level operations, below the public checks.
+using namespace isam_engine;
+
 namespace {
 
 using FileBlockTest = BlockTest;
