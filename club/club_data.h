@@ -21,7 +21,7 @@
 #include "base/shared_types.h"
 #include "club/club_services.h"
 #include "club/records.h"
-#include "storage/file_block.h"
+#include "storage/isam.h"
 
 // Limits of the data model.
 constexpr int MaxClubs = 8;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/file_block.h"
+#include "storage/isam.h"
 
 class ClubData;
 

@@ -51,23 +51,15 @@ class ClubTest : public ::testing::Test {
 protected:
     void SetUp() override {
         svc.dataDir = dir.str();
-#ifdef CLUB_TEST_HAS_POOL
-        svc.startIsam = [] { return PagePoolCreate(64) >= 8; };
-        svc.exitIsam = [] { PagePoolFree(); };
-#endif
+        svc.startIsam = [] { return InitIsam(0, 64) >= 8; };
+        svc.exitIsam = [] { ::ExitIsam(); };
         svc.clock = [] { return ClockReading{2025, 4, 7, 12, 0, 0, 0, 1}; };
         club = std::make_unique<ClubData>(svc);
         ASSERT_TRUE(club->AllocateRecordBuffers());
     }
     void TearDown() override {
         club.reset();
-        while (!OpenFileBlocks.empty()) {
-            FileBlockPtr fb = OpenFileBlocks.front();
-            CloseFileBlock(fb);
-        }
-#ifdef CLUB_TEST_HAS_POOL
-        PagePoolFree();
-#endif
+        IsamCloseAtProgramEnd();
     }
 
     std::string File(const std::string& name) const { return dir.file(name); }
