@@ -227,6 +227,8 @@ private:
     // The sets DeleteClubFiles deleted and those it could not.
     std::string deletedSets_, failedSets_;
     std::unique_ptr<MedlRec> changeOld_;
+    // A competition whose key was taken out for a change.
+    std::int32_t changeAnmRec_ = 0;
 };
 
 // The one club data context of the program (nullptr until installed).
