@@ -341,7 +341,8 @@ void printerexit(bool noFooter, int /*unused*/) {
     e.fontDepth = 0;
 }
 
-bool PrintAborted() { return E().aborted || !E().running; }
+// False while no job runs: the e-mail dialog polls it outside any print job.
+bool PrintAborted() { return E().running && E().aborted; }
 
 void PrintAbort() {
     Engine& e = E();
@@ -557,7 +558,7 @@ void NeedLines(std::string_view heading, double n) {
 
 bool RoomForLines(bool force, double n) {
     Engine& e = E();
-    if (!Drawing()) return false;
+    if (!Drawing()) return true;  // nothing is drawn, so nothing needs a break
     const double need = n * LineStep();
     const double reserve = 3.0 * e.smallStep;
     const bool room = e.st.pageHeight - 1 > e.st.usedHeight + need + reserve;

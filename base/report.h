@@ -86,6 +86,7 @@ bool printerinit(int continueJob, std::string_view title, const PrinterInfoBlock
 ReportPageSettings PageSettingsOf(const PrintSettingBlock& setting);
 // May be called whatever printerinit returned; a job that never started is left alone.
 void printerexit(bool noFooter, int unused = 0);
+// The running job was cancelled (or has no device); false while no job runs.
 bool PrintAborted();
 // Cancels the running job (the progress window's Cancel): the output is thrown away.
 void PrintAbort();

@@ -389,7 +389,7 @@ TEST_F(ReportTest, ExitIsHarmlessWithoutAJob) {
     EXPECT_FALSE(Start());
     EXPECT_FALSE(PrinterPrinting());
     printerexit(false);
-    EXPECT_TRUE(PrintAborted());
+    EXPECT_FALSE(PrintAborted());  // no job runs, so none was cancelled
     EXPECT_TRUE(messages.list.empty());
 }
 
@@ -424,6 +424,7 @@ TEST_F(ReportTest, CancelThrowsTheJobAwayAndStopsDrawing) {
     EXPECT_EQ(PrintPenX(), 0);
     printerexit(false);
     EXPECT_FALSE(done.ended);
+    EXPECT_FALSE(PrintAborted());
 }
 
 TEST_F(ReportTest, AFailedEndIsReported) {
