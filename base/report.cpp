@@ -179,7 +179,8 @@ bool PlacePicture(int n, int& w, int& h, int& x, int& y) {
         if (w0 <= 0 || h0 <= 0 || target <= 0) return false;
         w = static_cast<int>(static_cast<long long>(w0) * target / w0);
         h = static_cast<int>(static_cast<long long>(h0) * target / w0);
-        if (s.pictureX - w - 2 >= 0) {
+        // A picture goes left of the previous one while it stays inside the left margin.
+        if (s.pictureX - w - 2 >= s.leftMargin) {
             s.pictureX = s.pictureX - w - 2;
         } else {
             if (s.pictureRowHeight == 0) s.pictureRowHeight = h;

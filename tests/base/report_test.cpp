@@ -342,6 +342,41 @@ TEST_F(ReportTest, EndPicturesArePackedRightToLeftAboveTheFooter) {
     EXPECT_EQ(pics[2].y, pics[0].y);
 }
 
+TEST_F(ReportTest, AFullPictureRowStartsANewRowAboveInsideTheMargin) {
+    // Left margin 300, page 3640 wide: four pictures of 908 and their gaps fill a row from 3940 leftwards.
+    for (auto& p : settings.pictures) p = {"", true, 4};
+    ASSERT_TRUE(Start());
+    PrintReportPictures();
+    std::vector<CanvasOp> frames;
+    for (const auto& op : live->ops)
+        if (op.kind == CanvasOp::Frame) frames.push_back(op);
+    ASSERT_EQ(frames.size(), 5u);
+    const int w = (3640 - 8) / 4, h = 200 * w / 300;
+    for (const auto& f : frames) EXPECT_GE(f.x, 300);
+    EXPECT_EQ(frames[0].x, 300 + 3640 - w - 2);
+    EXPECT_EQ(frames[3].x, 300);  // the last that fits inside the margin
+    EXPECT_EQ(frames[3].y, frames[0].y);
+    EXPECT_EQ(frames[4].x, 300 + 3640 - 2 - w);  // the second row starts at the right again
+    EXPECT_EQ(frames[4].y, frames[0].y - h - 2);
+    printerexit(true);
+
+    // A small picture after two halves would reach into the left margin: it opens a new row instead.
+    printer.marginLeft = 2000;  // 1200 units; the page is 2740 wide
+    settings.pictures = {};
+    settings.pictures[0] = {"", true, 2};
+    settings.pictures[1] = {"", true, 2};
+    settings.pictures[2] = {"", true, 9};
+    ASSERT_TRUE(Start());
+    PrintReportPictures();
+    frames.clear();
+    for (const auto& op : live->ops)
+        if (op.kind == CanvasOp::Frame) frames.push_back(op);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].x, 1200);
+    EXPECT_EQ(frames[2].x, 1200 + 2740 - 2 - (2740 - 18) / 9);
+    EXPECT_LT(frames[2].y, frames[0].y);
+}
+
 TEST_F(ReportTest, APictureBelowTheCursorMovesToTheNextColumnOrIsSkipped) {
     proto.resolutionX = proto.resolutionY = -1;
     printer.columns = 2;
