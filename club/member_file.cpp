@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "club/convert.h"
 #include "club/rules.h"
-#include "storage/btree_keys.h"
+#include "storage/isam.h"
 #include "storage/isam_status.h"
 
 namespace {

@@ -16,10 +16,6 @@
 #include "storage/isam_status.h"
 #include "tests/support/temp_dir.h"
 
-#if __has_include("storage/btree_pool.h")
-#include "storage/btree_pool.h"
-#define CLUB_TEST_HAS_POOL 1
-#endif
 
 namespace clubtest {
 

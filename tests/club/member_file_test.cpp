@@ -10,7 +10,7 @@
 #include "club/member_file.h"
 #include "club/member_lookup.h"
 #include "club/rules.h"
-#include "storage/btree_keys.h"
+#include "storage/isam.h"
 #include "storage/file_layer_double.h"
 #include "tests/club/club_fixture.h"
 
