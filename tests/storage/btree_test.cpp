@@ -286,4 +286,200 @@ TEST_F(BtreeTest, FirstKeyOfAFreshPathJournalsOnlyTheHeader) {
     EXPECT_EQ(LoadI16(j2.data() + 1 + 53), 1000);
 }
 
+// A split journals the page that was full, never the two new pages.
+TEST_F(BtreeTest, SplitImagesOnlyThePageThatExisted) {
+    struct Spy : MemIndex {
+        using MemIndex::MemIndex;
+        std::vector<std::uint8_t> last;
+        int endChange(int err, int repairedError) override {
+            last = save;
+            return MemIndex::endChange(err, repairedError);
+        }
+    } m({{18, false}});
+    BtreeBlock& b = m.block();
+    for (int i = 0; i < 62; ++i) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%03d", i)), 0);
+    ASSERT_EQ(BtreeAddKey(b, 1, 63, "K062"), 0);
+    // The header image comes with the first allocation, then the full page.
+    const std::size_t pageImage = 14 + 62 * 27;
+    ASSERT_EQ(m.last.size(), 1 + 36 + pageImage);
+    EXPECT_EQ(LoadI16(m.last.data() + 1), 1000);
+    EXPECT_EQ(LoadI32(m.last.data() + 1 + 32), -2);
+    EXPECT_EQ(LoadI16(m.last.data() + 37), 62);
+    EXPECT_EQ(LoadI32(m.last.data() + 37 + 6 + 62 * 27), 1);  // page 1
+}
+
+// Damaged pages are outside input: an error, never a crash or an endless loop.
+TEST_F(BtreeTest, DamagedPagesFailWith10170) {
+    struct Damage {
+        const char* what;
+        void (*apply)(MemIndex&, IndexPageView root, IndexPageView leaf);
+    };
+    const Damage cases[] = {
+        {"count above 62", [](MemIndex&, IndexPageView r, IndexPageView) { r.setCount(63); }},
+        {"negative count", [](MemIndex&, IndexPageView r, IndexPageView) { r.setCount(-1); }},
+        {"key length above k", [](MemIndex&, IndexPageView, IndexPageView l) { l.item(3)[8] = 19; }},
+        {"child beyond allocated", [](MemIndex&, IndexPageView r, IndexPageView) { r.setChild(1, 9); }},
+        {"child 0 in an inner page", [](MemIndex&, IndexPageView r, IndexPageView) { r.setChild(1, 0); }},
+        {"root is its own child", [](MemIndex& m, IndexPageView r, IndexPageView) { r.setChild(0, m.paths[1].root); }},
+        {"two pages in a cycle",
+         [](MemIndex& m, IndexPageView r, IndexPageView l) {
+             // The leftmost leaf becomes an inner page pointing back at the root.
+             l.setChild(0, m.paths[1].root);
+             for (int j = 1; j <= l.count(); ++j) l.setChild(j, r.child(1));
+         }},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemIndex m({{18, false}});
+        BtreeBlock& b = m.block();
+        for (int i = 0; i < 63; ++i) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%03d", i)), 0);
+        IndexPageView root = Page(m, 1, m.paths[1].root);
+        c.apply(m, root, Page(m, 1, root.child(0)));
+        m.reopen();
+        std::int32_t ref = 0;
+        IsamKeyStr key = "A";
+        EXPECT_EQ(BtreeFindKey(b, 1, ref, "A"), 10170);
+        EXPECT_EQ(BtreeClearKey(b, 1), 0);
+        int err = 0;
+        for (int i = 0; i < 200 && err == 0; ++i) err = BtreeNextKey(b, 1, ref, key);
+        EXPECT_EQ(err, 10170);
+        const std::vector<std::uint8_t> before = m.index;
+        EXPECT_EQ(BtreeAddKey(b, 1, 99, "A"), 10003);
+        EXPECT_EQ(m.index, before);
+        EXPECT_EQ(BtreeDeleteKey(b, 1, 0, "A"), 10004);
+        EXPECT_EQ(m.index, before);
+        EXPECT_EQ(m.save.size(), 1u);
+        EXPECT_FALSE(ValidateIndex(b).empty());
+    }
+}
+
+TEST_F(BtreeTest, BrokenFreeChainFailsTheAllocation) {
+    for (std::int32_t badFirst : {0, 99, -7}) {
+        MemIndex m({{18, false}});
+        BtreeBlock& b = m.block();
+        for (int i = 0; i < 62; ++i) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%03d", i)), 0);
+        m.paths[1].firstFree = badFirst;
+        m.paths[1].freeCount = 1;
+        ASSERT_EQ(m.writeHeader(1), 0);
+        const std::vector<std::uint8_t> before = m.index;
+        EXPECT_EQ(BtreeAddKey(b, 1, 63, "K062"), 10003) << badFirst;
+        EXPECT_EQ(m.index, before);
+        EXPECT_EQ(m.paths[1].firstFree, badFirst);
+    }
+    // A free page whose link is 0.
+    MemIndex m({{18, false}});
+    BtreeBlock& b = m.block();
+    for (int i = 0; i < 63; ++i) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%03d", i)), 0);
+    ASSERT_EQ(BtreeDeleteKey(b, 1, 0, "K000"), 0);  // merge: two pages free
+    ASSERT_EQ(m.paths[1].freeCount, 2);
+    StoreI32(Page(m, 1, m.paths[1].firstFree).bytes(), 0);
+    for (int i = 0; i < 62; ++i) BtreeAddKey(b, 1, 100 + i, Key("L%03d", i));
+    EXPECT_EQ(BtreeAddKey(b, 1, 200, "L999"), 10003);
+    EXPECT_TRUE(ValidateIndex(b).size() > 0);  // the validator sees the damage too
+}
+
+// When the operation holds every buffer of the pool it fails; nothing changes.
+TEST_F(BtreeTest, PoolWithEveryBufferPinnedFailsTheOperation) {
+    ASSERT_EQ(PagePoolCreate(8), 8);
+    MemIndex m({{18, true}});
+    BtreeBlock& b = m.block();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%03d", i)), 0);
+    m.reopen();  // no page cached
+    std::vector<PagePin> held;
+    for (int i = 0; i < 7; ++i) {
+        PageBuffer* buf = nullptr;
+        ASSERT_EQ(ThePagePool()->take(buf), 0);
+        held.emplace_back(buf);
+    }
+    std::int32_t ref = 0;
+    EXPECT_EQ(BtreeFindKey(b, 1, ref, "K050"), 0);  // one page at a time
+    EXPECT_EQ(ref, 51);
+    const std::vector<std::uint8_t> before = m.index;
+    EXPECT_EQ(BtreeAddKey(b, 1, 500, "K0505"), 10003);  // root and leaf held at once
+    EXPECT_EQ(m.index, before);
+    EXPECT_EQ(m.paths[1].keyCount, 100);
+    PageBuffer* last = nullptr;
+    ASSERT_EQ(ThePagePool()->take(last), 0);
+    held.emplace_back(last);
+    EXPECT_EQ(BtreeFindKey(b, 1, ref, "K050"), 10000);
+    held.clear();
+    EXPECT_EQ(BtreeAddKey(b, 1, 500, "K0505"), 0);
+    EXPECT_EQ(ThePagePool()->pinnedCount(), 0);
+    EXPECT_TRUE(ValidateIndex(b).empty());
+}
+
+// Every failing step of a changing operation is undone from the save file.
+TEST_F(BtreeTest, EveryFailingStepIsUndone) {
+    struct Op {
+        const char* what;
+        int (*run)(BtreeBlock&);
+        int repaired;
+    };
+    const Op ops[] = {
+        {"add after the last key", [](BtreeBlock& b) { return BtreeAddKey(b, 1, 7777, "M0000"); }, 10003},
+        {"add into a leaf", [](BtreeBlock& b) { return BtreeAddKey(b, 1, 7777, "K0015"); }, 10003},
+        {"delete with merges", [](BtreeBlock& b) { return BtreeDeleteKey(b, 1, 0, "K0100"); }, 10004},
+        {"another delete", [](BtreeBlock& b) { return BtreeDeleteKey(b, 1, 0, "K1000"); }, 10004},
+    };
+    for (int poolSize : {8, 200}) {
+        ASSERT_EQ(PagePoolCreate(poolSize), poolSize);
+        for (const Op& op : ops) {
+            SCOPED_TRACE(std::string(op.what) + " pool " + std::to_string(poolSize));
+            for (int failAt = 1;; ++failAt) {
+                ASSERT_LT(failAt, 500);
+                MemIndex m({{5, false}});
+                BtreeBlock& b = m.block();
+                // Leaves of exactly 31 after deleting every other key of a full set.
+                for (int i = 0; i < 3844; i += 2) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%04d", i)), 0);
+                for (int i = 0; i < 3844; i += 4) ASSERT_EQ(BtreeDeleteKey(b, 1, 0, Key("K%04d", i + 2)), 0);
+                m.reopen();
+                const Pairs before = Walk(b, 1);
+                m.calls = 0;
+                m.failAt = failAt;
+                const int err = op.run(b);
+                if (m.failAt != 0) {  // the operation made fewer calls: it ran through
+                    ASSERT_EQ(err, 0);
+                    break;
+                }
+                ASSERT_EQ(err, op.repaired) << "failing call " << failAt;
+                ASSERT_EQ(m.save.size(), 1u);
+                ASSERT_EQ(Walk(b, 1), before) << "failing call " << failAt;
+                const std::vector<std::string> faults = ValidateIndex(b);
+                ASSERT_TRUE(faults.empty()) << faults.front() << " failing call " << failAt;
+                m.reopen();
+                ASSERT_EQ(Walk(b, 1), before);
+            }
+        }
+    }
+}
+
+// After a repair the file may be longer than its rows: the next allocation
+// uses the row that is there instead of appending another.
+TEST_F(BtreeTest, RowIsAppendedOnlyWhenTheFileIsShorter) {
+    MemIndex m({{18, false}});
+    BtreeBlock& b = m.block();
+    for (int i = 0; i < 62; ++i) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%03d", i)), 0);
+    const std::size_t rows2 = 2u * static_cast<std::size_t>(m.rowSize);
+    ASSERT_EQ(m.index.size(), rows2);
+    // Fail the last step of the split (the index flush): the rows are there,
+    // the header is back at one page. The call number comes from a run on a copy.
+    m.reopen();
+    {
+        MemIndex probe = m;
+        probe.block();
+        probe.calls = 0;
+        ASSERT_EQ(BtreeAddKey(probe.blk, 1, 63, "K062"), 0);
+        m.failAt = probe.calls;
+        PagePoolDropOwner(&probe);
+    }
+    m.calls = 0;
+    EXPECT_EQ(BtreeAddKey(b, 1, 63, "K062"), 10003);
+    EXPECT_EQ(m.paths[1].allocated, 1);
+    EXPECT_EQ(m.index.size(), 4u * static_cast<std::size_t>(m.rowSize));
+    ASSERT_EQ(BtreeAddKey(b, 1, 63, "K062"), 0);
+    EXPECT_EQ(m.paths[1].allocated, 3);
+    EXPECT_EQ(m.index.size(), 4u * static_cast<std::size_t>(m.rowSize));
+    EXPECT_TRUE(ValidateIndex(b).empty());
+}
+
 }  // namespace
