@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace isam_engine;
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
