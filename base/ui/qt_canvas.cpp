@@ -261,10 +261,15 @@ QString DefaultReportPdfFile(std::string_view jobTitle) {
     for (char& c : name)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';
     while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     if (name.empty()) name = "rapport";
     const QString folder = QString::fromStdString(DocumentsFolder()) + "/" + ToQt(CompanyFolderName.view()) + "/text";
     QDir().mkpath(folder);
-    return folder + "/" + ToQt(name) + ".pdf";
+    // An earlier report of the same name is kept: the new one gets a number.
+    QString file = folder + "/" + ToQt(name) + ".pdf";
+    for (int n = 2; QFileInfo::exists(file) && n < 10000; ++n)
+        file = folder + "/" + ToQt(name) + QStringLiteral(" (%1).pdf").arg(n);
+    return file;
 }
 
 void InstallQtReportServices() {

@@ -78,7 +78,8 @@ void SetReportPdfFile(const QString& file);
 QString ReportPdfFile();
 
 // Where a report goes when the system has no printer: a PDF named after the
-// job in the folder "text" of the program's documents folder.
+// job in the folder "text" of the program's documents folder; a name already
+// taken gets a number, so no earlier report is replaced.
 QString DefaultReportPdfFile(std::string_view jobTitle);
 
 // Installs the Qt canvas, the progress window "rapport" and the font rule of

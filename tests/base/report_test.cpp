@@ -198,6 +198,15 @@ TEST_F(ReportTest, FontStackSelectsByLetterAndHalvesLowerCase) {
     EXPECT_EQ(live->font.pointSize, 11);
 }
 
+TEST_F(ReportTest, MissingTextMetricsGoToTheMessageLine) {
+    proto.failMetrics = true;
+    MessageLine = "";
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(MessageLine.view(), "Kan ej finna textinformation om denna font!");
+    NeedLines("", 1);  // the job goes on with what it has
+    PrintLine("rad");
+}
+
 TEST_F(ReportTest, FontsLeftPushedAreReportedAndEmptiedAtTheEnd) {
     ASSERT_TRUE(Start());
     PushFont('B');

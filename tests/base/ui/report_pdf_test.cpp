@@ -222,6 +222,8 @@ TEST_F(ReportPdfTest, ASettingWithoutAnyPrinterPrintsToAPdfInTheDocumentsFolder)
     PrintSettingBlock* saved = PrintConfig;
     PrintConfig = setting.get();
     CurrentReportServices().pageSettings = nullptr;  // the footer and pictures of PrintConfig
+    const QString file = DefaultReportPdfFile("KanvoW64:klasslista");
+    EXPECT_TRUE(file.endsWith("/text/klasslista.pdf")) << file.toStdString();
     ASSERT_TRUE(printerinit(0, "klasslista", PrintConfig->printer, NoWindow));
     // The stored fonts by the font rule, each for one column.
     EXPECT_EQ(PrintState().medium.pointSize, FontRecToCanvasFont(setting->printer.mediumFont()).pointSize);
@@ -231,9 +233,8 @@ TEST_F(ReportPdfTest, ASettingWithoutAnyPrinterPrintsToAPdfInTheDocumentsFolder)
     PrintReportPictures();
     printerexit(false);
     PrintConfig = saved;
-    const QString file = DefaultReportPdfFile("KanvoW64:klasslista");
-    EXPECT_TRUE(file.endsWith("/text/klasslista.pdf")) << file.toStdString();
     ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(DefaultReportPdfFile("KanvoW64:klasslista").endsWith("/text/klasslista (2).pdf"));
     const ToolRun text = Tool("/usr/bin/pdftotext", {"-layout", file, "-"});
     EXPECT_NE(text.out.find("Klass H21"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Klubbens sidfot 2031-04-02 19:20:05"), std::string::npos) << text.out;
