@@ -87,6 +87,9 @@ public:
     ClubServices& services;
 
     // --- shared state ---
+    // The data directory in use: this program's slot's at the start, stored
+    // back at the end; the main window's folder command sets it. Every other
+    // operation needs the buffers of AllocateRecordBuffers.
     std::string CurrentDataDir;
     KeyPathSpecs InfoKeys{}, MedlKeys{}, AnmKeys{}, LagKeys{};
     FileBlockPtr InfoFile = nullptr;
