@@ -375,6 +375,9 @@ void BM_Sqlite_Delete(benchmark::State& state, std::string journal, std::string 
 
 // A one-byte write and fsync of a small file in the same folder, as the
 // engine's own flushes are made.
+// Measured right before and right after the durable adds, so that both see
+// the same disk (a shared machine's fsync times drift).
+std::vector<double> bareFsyncs;
 void BM_BareFsync(benchmark::State& state) {
     const std::string file = folder + "/fsync.tmp";
     const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0644);
@@ -399,7 +402,12 @@ void BM_BareFsync(benchmark::State& state) {
     }
     ::close(fd);
     ::unlink(file.c_str());
-    if (n) seconds["bare-fsync"] = total / static_cast<double>(n);
+    if (n) {
+        bareFsyncs.push_back(total / static_cast<double>(n));
+        double sum = 0;
+        for (double b : bareFsyncs) sum += b;
+        seconds["bare-fsync"] = sum / static_cast<double>(bareFsyncs.size());
+    }
 }
 
 void Register() {
@@ -407,8 +415,9 @@ void Register() {
     auto setup = [](benchmark::internal::Benchmark* b, int iterations) {
         b->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
     };
-    setup(RegisterBenchmark("BareFsync", BM_BareFsync), 2000);
+    setup(RegisterBenchmark("BareFsync/before", BM_BareFsync), 500);
     setup(RegisterBenchmark("Engine/durable-add", BM_Engine_Add, true), 2);
+    setup(RegisterBenchmark("BareFsync/after", BM_BareFsync), 500);
     setup(RegisterBenchmark("Sqlite/rollback-full/durable-add", BM_Sqlite_Add, std::string("DELETE"), std::string("FULL"),
                             std::string("rollback/durable-add")), 2);
     setup(RegisterBenchmark("Sqlite/wal-full/durable-add", BM_Sqlite_Add, std::string("WAL"), std::string("FULL"),

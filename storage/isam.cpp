@@ -94,9 +94,11 @@ int InitIsam(std::uint8_t newMode, int pageBuffers) {
         IsamSetError(ErrTooFewAsked);
         return 0;
     }
-    // A fresh state: no status, no blocks.
+    // A fresh state: no blocks (any left by engine-level use are closed,
+    // not dropped, so that no file stays held), no status.
+    int ignored = 0;
+    CloseAllBlocks(ignored);
     ClearIsamStatus();
-    OpenFileBlocks.clear();
     if (newMode != IsamModeSingle && newMode != IsamModeNetwork) {
         IsamSetError(ErrBadMode);
         return 0;
