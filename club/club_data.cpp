@@ -184,7 +184,13 @@ void ClubData::FreeRecordBuffers() {
     CurInfo.reset();
     CurMedl.reset();
     CurAnm.reset();
-    if (IsamStarted) services.ExitIsam();
+    if (IsamStarted) {
+        // The engine closes whatever is still open; no handle outlives it.
+        services.ExitIsam();
+        InfoFile = MedlFile = AnmFile = LagFile = nullptr;
+        MedlFileOpen = false;
+        SeasonFilesOpen = false;
+    }
     IsamStarted = false;
     services.StoreDataDir(CurrentDataDir);
 }
