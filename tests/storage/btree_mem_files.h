@@ -73,6 +73,9 @@ public:
     }
     int indexWrite(std::int64_t pos, const void* buf, std::int32_t n) override {
         if (hit()) return 10075;
+        // Bytes whose undo is still only in the unflushed save file must not change.
+        for (std::int64_t p : guarded)
+            if (pos < p + 4 && p < pos + n) ++earlyWrites;
         return rawWrite(pos, buf, n);
     }
     int rawWrite(std::int64_t pos, const void* buf, std::int32_t n) {
@@ -98,6 +101,7 @@ public:
         put16(static_cast<std::int16_t>(path));
         put16(0);
         save.insert(save.end(), used + 6, used + 6 + c * (k + 9));
+        guarded.push_back(static_cast<std::int64_t>(page) * rowSize + paths[static_cast<std::size_t>(path)].offset);
         put32(page);
         put32(LoadI32(used + 2));
         return 0;
@@ -110,10 +114,14 @@ public:
         const auto* p = reinterpret_cast<const std::uint8_t*>(&h);
         save.insert(save.end(), p, p + sizeof h);
         put32(link);
+        const std::int32_t off = paths[static_cast<std::size_t>(path)].offset;
+        guarded.push_back(off);
+        if (link != -2) guarded.push_back(static_cast<std::int64_t>(h.firstFree) * rowSize + off);
         return 0;
     }
     int saveFlush() override {
         if (hit()) return 10140;
+        guarded.clear();
         ++flushes;
         return 0;
     }
@@ -125,6 +133,7 @@ public:
         return 0;
     }
     int endChange(int err, int repairedError) override {
+        guarded.clear();
         if (err == 0) {
             save.resize(1);
             return 0;
@@ -175,6 +184,9 @@ public:
 
     std::vector<std::uint8_t> index;
     std::vector<std::uint8_t> save = {0};
+    // The first 4 bytes of every page (and header) imaged since the last save flush.
+    std::vector<std::int64_t> guarded;
+    int earlyWrites = 0;
     std::vector<KeyPathDesc> paths;
     std::int32_t rowSize = 0;
     std::int32_t rowsAllocated = 0;

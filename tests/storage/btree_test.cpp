@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -480,6 +482,44 @@ TEST_F(BtreeTest, RowIsAppendedOnlyWhenTheFileIsShorter) {
     EXPECT_EQ(m.paths[1].allocated, 3);
     EXPECT_EQ(m.index.size(), 4u * static_cast<std::size_t>(m.rowSize));
     EXPECT_TRUE(ValidateIndex(b).empty());
+}
+
+// With tiny pools, changed pages leave the pool in the middle of operations;
+// none of them may reach the index before the save file that can undo it.
+TEST_F(BtreeTest, NoPageReachesTheFileBeforeItsUndo) {
+    for (int poolSize : {3, 4, 5, 8}) {
+        SCOPED_TRACE("pool " + std::to_string(poolSize));
+        ASSERT_EQ(PagePoolCreate(poolSize), poolSize);
+        MemIndex m({{5, true}, {2, false}});
+        BtreeBlock& b = m.block();
+        std::mt19937 rng(static_cast<unsigned>(poolSize));
+        std::set<std::pair<std::string, std::int32_t>> model;
+        int refused = 0;
+        // Grow to three levels, shrink (freeing pages), grow again: splits
+        // then cascade while the free chain holds pages.
+        for (int step = 0; step < 16000; ++step) {
+            const int addShare = step < 6000 ? 85 : (step < 10000 ? 20 : 85);
+            const bool add = static_cast<int>(rng() % 100) < addShare;
+            const std::string key = Key("%05d", static_cast<int>(rng() % 20000));
+            const std::int32_t ref = static_cast<std::int32_t>(1 + rng() % 5);
+            const int err = add ? BtreeAddKey(b, 1, ref, key) : BtreeDeleteKey(b, 1, ref, key);
+            if (err == 0) {
+                if (add) model.insert({key, ref}); else model.erase({key, ref});
+            } else if (err == 10003 || err == 10004) {
+                ++refused;  // the pool was too small for this operation: undone
+            } else {
+                ASSERT_EQ(err, add ? 10230 : 10220);
+            }
+            ASSERT_EQ(m.save.size(), 1u);
+        }
+        EXPECT_EQ(m.earlyWrites, 0);
+        EXPECT_TRUE(ValidateIndex(b).empty());
+        const Pairs walked = Walk(b, 1);
+        EXPECT_EQ(walked, Pairs(model.begin(), model.end()));
+        if (poolSize >= 8) {
+            EXPECT_EQ(refused, 0);
+        }
+    }
 }
 
 }  // namespace
