@@ -215,7 +215,8 @@ TEST_F(BtreeTest, ShortLeafBorrowsFromItsSibling) {
     // m = (40 - 31 + 1) div 2 = 5: 35 and 35.
     EXPECT_EQ(ChildCounts(m, 1), (std::vector<int>{35, 35}));
     for (int i = 0; i < 9; ++i) ASSERT_EQ(BtreeDeleteKey(b, 1, 0, Key("K%04d", 7000 + i)), 0);
-    // The right leaf borrowed until the two fitted one page; the root went with the merge.
+    // The last leaf borrowed from its left sibling while that had more than 31,
+    // then the two merged into one page of 62 and the emptied root was released.
     EXPECT_EQ(m.paths[1].keyCount, 62);
     EXPECT_TRUE(Page(m, 1, m.paths[1].root).isLeaf());
     EXPECT_EQ(m.paths[1].freeCount, 2);
