@@ -107,6 +107,7 @@ private:
     void Close();
     ClubData& club_;
     std::string original_[3];  // data, index, save file as they were named; empty: not moved
+    bool complete_ = false;    // the whole set was moved aside
 };
 
 // The backup's copy routine on its own.
