@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,9 +114,11 @@ struct EngineRun {
         OpenFileBlock(fb, name);
         if (!IsamSuccess) Fail("OpenFileBlock");
     }
-    void AddAll() {
+    // `pause` runs untimed after every 100 members (the caller stops its clock).
+    void AddAll(const std::function<void()>& pause = {}) {
         refs.clear();
         for (const Member& m : TheMembers()) {
+            if (pause && !refs.empty() && refs.size() % 100 == 0) pause();
             std::int32_t ref = 0;
             AddRec(fb, ref, m.record.data());
             if (!IsamSuccess) Fail("AddRec");
@@ -262,6 +265,34 @@ void Record(benchmark::State& state, const std::string& name, double total, int 
 constexpr int FindPasses = 20;
 constexpr int WalkPasses = 200;
 
+// One timed write-and-fsync of a small file, as the engine flushes.
+class BareFsyncFile {
+public:
+    BareFsyncFile() : name_(folder + "/fsync.tmp"), fd_(::open(name_.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0644)) {}
+    ~BareFsyncFile() {
+        if (fd_ >= 0) ::close(fd_);
+        ::unlink(name_.c_str());
+    }
+    bool ok() const { return fd_ >= 0; }
+    // Seconds of one pwrite + fsync, negative on failure.
+    double Once() {
+        ++byte_;
+        const auto t = Clock::now();
+        if (::pwrite(fd_, &byte_, 1, 0) != 1 || ::fsync(fd_) != 0) return -1;
+        return Since(t);
+    }
+
+private:
+    std::string name_;
+    int fd_;
+    char byte_ = 0;
+};
+
+// Bare fsyncs taken between the durable adds (every 100 members), so that
+// both see the same disk: a shared machine's fsync times drift a lot.
+double interleavedBare = 0;
+long interleavedBareCount = 0;
+
 void BM_Engine_Add(benchmark::State& state, bool sync) {
     double total = 0;
     int runs = 0;
@@ -270,9 +301,24 @@ void BM_Engine_Add(benchmark::State& state, bool sync) {
         run.Create();
         layer.sync = sync;
         layer.flushes = 0;
+        BareFsyncFile bare;
+        double paused = 0;
+        auto pause = [&] {
+            const auto p = Clock::now();
+            const long flushes = layer.flushes;
+            for (int i = 0; i < 10 && bare.ok(); ++i) {
+                const double b = bare.Once();
+                if (b < 0) break;
+                interleavedBare += b;
+                ++interleavedBareCount;
+            }
+            layer.flushes = flushes;
+            paused += Since(p);
+        };
         const auto t = Clock::now();
-        run.AddAll();
-        const double s = Since(t);
+        if (sync) run.AddAll(pause);
+        else run.AddAll();
+        const double s = Since(t) - paused;
         if (sync) flushesPerAdd = static_cast<double>(layer.flushes) / Members;
         layer.sync = true;
         state.SetIterationTime(s);
@@ -373,35 +419,26 @@ void BM_Sqlite_Delete(benchmark::State& state, std::string journal, std::string 
     Record(state, name, total, runs);
 }
 
-// A one-byte write and fsync of a small file in the same folder, as the
-// engine's own flushes are made.
-// Measured right before and right after the durable adds, so that both see
-// the same disk (a shared machine's fsync times drift).
+// Bare fsyncs on their own, right before and right after the durable adds.
 std::vector<double> bareFsyncs;
 void BM_BareFsync(benchmark::State& state) {
-    const std::string file = folder + "/fsync.tmp";
-    const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0644);
-    if (fd < 0) {
+    BareFsyncFile file;
+    if (!file.ok()) {
         state.SkipWithError("cannot create the fsync file");
         return;
     }
-    char byte = 0;
     double total = 0;
     long n = 0;
     for (auto _ : state) {
-        ++byte;
-        const auto t = Clock::now();
-        if (::pwrite(fd, &byte, 1, 0) != 1 || ::fsync(fd) != 0) {
+        const double s = file.Once();
+        if (s < 0) {
             state.SkipWithError("write or fsync failed");
             break;
         }
-        const double s = Since(t);
         state.SetIterationTime(s);
         total += s;
         ++n;
     }
-    ::close(fd);
-    ::unlink(file.c_str());
     if (n) {
         bareFsyncs.push_back(total / static_cast<double>(n));
         double sum = 0;
@@ -454,12 +491,17 @@ void Report() {
             std::printf("vs-sqlite %s-%s %.3f\n", work, mode, seconds[theirs] / seconds[ours]);
     }
     std::printf("fsyncs-per-member-add %.2f\n", flushesPerAdd);
-    if (has("engine/durable-add") && has("bare-fsync") && flushesPerAdd > 0) {
+    // The limit: the bare fsyncs taken in between the durable adds (the
+    // separate bare-fsync runs when there are none).
+    const double bare = interleavedBareCount ? interleavedBare / static_cast<double>(interleavedBareCount)
+                                             : (has("bare-fsync") ? seconds["bare-fsync"] : 0);
+    if (has("engine/durable-add") && bare > 0 && flushesPerAdd > 0) {
         const double perAdd = seconds["engine/durable-add"] / Members;
-        std::printf("vs-limit durable-add %.3f\n", perAdd / (flushesPerAdd * seconds["bare-fsync"]));
+        std::printf("vs-limit durable-add %.3f\n", perAdd / (flushesPerAdd * bare));
     }
     // The figures the targets speak of.
     if (has("bare-fsync")) std::printf("bare-fsync-us %.1f\n", seconds["bare-fsync"] * 1e6);
+    if (interleavedBareCount) std::printf("bare-fsync-between-adds-us %.1f\n", bare * 1e6);
     if (has("engine/find")) std::printf("engine-finds-per-second %.0f\n", Members / seconds["engine/find"]);
     if (has("engine/walk")) std::printf("engine-walk-ms %.4f\n", seconds["engine/walk"] * 1e3);
     if (has("engine/nosync-add")) std::printf("engine-nosync-adds-per-second %.0f\n", Members / seconds["engine/nosync-add"]);

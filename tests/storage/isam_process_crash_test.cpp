@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -49,7 +50,7 @@ TEST(ProcessCrash, KilledAtRandomTheBlockHoldsTheLoggedCalls) {
 
     const unsigned seed = static_cast<unsigned>(std::random_device{}());
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayMs(2, 45);
+    int maxDelayMs = 45;  // grows while the driver makes no call before it is killed (a slow machine)
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     long done = 0;  // calls that are in the block
@@ -62,7 +63,7 @@ TEST(ProcessCrash, KilledAtRandomTheBlockHoldsTheLoggedCalls) {
                         const_cast<char*>(logPath.c_str()), const_cast<char*>(first.c_str()), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, driver.c_str(), nullptr, nullptr, args, environ), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(2, maxDelayMs)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -71,6 +72,7 @@ TEST(ProcessCrash, KilledAtRandomTheBlockHoldsTheLoggedCalls) {
         const long last = LastLogged(logPath);
         const long logged = last < 0 ? done : last + 1;  // calls known to have returned
         ASSERT_GE(logged, done);
+        maxDelayMs = logged == done ? std::min(maxDelayMs + 25, 2000) : 45;
 
         if (testsupport::ReadFileBytes(block + ".DIA").size() > 1) ++repairs;
         FileBlockPtr fb = nullptr;
