@@ -12,6 +12,8 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -30,8 +32,7 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 character at s[i]; advances i. Returns false when malformed.
-bool NextUtf8(std::string_view s, std::size_t& i, char32_t& c) {
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     int extra;
     char32_t min;
@@ -50,8 +51,6 @@ bool NextUtf8(std::string_view s, std::size_t& i, char32_t& c) {
     if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
     return true;
 }
-
-} // namespace
 
 char32_t AnsiToUnicode(unsigned char b) {
     if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80];
@@ -78,7 +77,7 @@ std::string Utf8ToAnsi(std::string_view utf8, char replacement) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t c;
-        if (!NextUtf8(utf8, i, c)) { out += replacement; continue; }
+        if (!DecodeUtf8(utf8, i, c)) { out += replacement; continue; }
         const int a = UnicodeToAnsi(c);
         out += a < 0 ? replacement : static_cast<char>(a);
     }
@@ -90,7 +89,7 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string& out) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t c;
-        if (!NextUtf8(utf8, i, c)) return false;
+        if (!DecodeUtf8(utf8, i, c)) return false;
         const int a = UnicodeToAnsi(c);
         if (a < 0) return false;
         out += static_cast<char>(a);

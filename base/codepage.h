@@ -22,5 +22,12 @@ std::string Utf8ToAnsi(std::string_view utf8, char replacement = '?');
 // no Windows-1252 form or the UTF-8 is malformed.
 bool Utf8ToAnsiExact(std::string_view utf8, std::string& out);
 
+// Appends the UTF-8 form of one character.
+void AppendUtf8(std::string& out, char32_t c);
+
+// Decodes one UTF-8 character at s[i] into c and advances i past it; false
+// (i past the bad bytes) when the sequence is malformed.
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
+
 // A Swedish UTF-8 source literal as Windows-1252 bytes: Ansi("Okänd").
 inline std::string Ansi(std::string_view utf8Literal) { return Utf8ToAnsi(utf8Literal); }

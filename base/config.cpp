@@ -81,24 +81,6 @@ namespace {
 
 using namespace cfgbytes;
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string Utf16ToUtf8(std::u16string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -118,19 +100,8 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     std::u16string out;
     std::size_t i = 0;
     while (i < s.size()) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t c = b0;
-        if (b0 >= 0xF0 && b0 < 0xF8) { extra = 3; c = b0 & 0x07; }
-        else if (b0 >= 0xE0) { extra = (b0 < 0xF0) ? 2 : 0; c = b0 & 0x0F; }
-        else if (b0 >= 0xC0) { extra = 1; c = b0 & 0x1F; }
-        bool ok = b0 < 0x80 || extra > 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        }
-        if (!ok) { out += u'?'; ++i; continue; }
-        i += extra + 1;
+        char32_t c;
+        if (!DecodeUtf8(s, i, c)) { out += u'?'; continue; }
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
