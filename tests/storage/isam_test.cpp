@@ -192,7 +192,7 @@ TEST_F(IsamTest, ExitIsamClosesEveryBlockAndReportsTheFirstFailingClose) {
     FileBlockPtr a = MakeOpen("/d/A");
     FileBlockPtr b = MakeOpen("/d/B");
     ASSERT_EQ(OpenFileBlocks.size(), 2u);
-    // Every close of both blocks fails.
+    // Every close of both blocks fails: A's with OS error 31, B's with 19.
     fs.FailCall(FileOp::Close, 1, WinGenFailure, false);
     fs.FailCall(FileOp::Close, 2, WinGenFailure, false);
     fs.FailCall(FileOp::Close, 3, WinGenFailure, false);
@@ -200,6 +200,7 @@ TEST_F(IsamTest, ExitIsamClosesEveryBlockAndReportsTheFirstFailingClose) {
     ExitIsam();
     EXPECT_FALSE(IsamSuccess);
     EXPECT_EQ(IsamError, 10160);
+    EXPECT_EQ(IsamDosError, WinGenFailure);  // the first failing close's
     EXPECT_TRUE(OpenFileBlocks.empty());  // both were closed all the same
     EXPECT_TRUE(IsamStarted());           // the engine stays started
     fs.ClearFailures();
@@ -220,6 +221,7 @@ TEST_F(IsamTest, ExitIsamWithASecondFailingCloseOnly) {
     fs.FailCall(FileOp::Close, 3, WinWriteProtect, false);
     ExitIsam();
     EXPECT_EQ(IsamError, 10160);
+    EXPECT_EQ(IsamDosError, WinWriteProtect);
     EXPECT_TRUE(OpenFileBlocks.empty());
     EXPECT_TRUE(IsamStarted());
 }
