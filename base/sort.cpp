@@ -89,13 +89,12 @@ bool StartSort(std::int32_t count) {
         return false;
     }
     const std::int64_t items = count > 0 ? count : 0;
-    if (MemoryAvailable(65536)) {
+    if (MemoryAvailable(65536) && MemoryAvailable(items * static_cast<std::int64_t>(sizeof(SortItem)))) {
         s.hasTable = true;
-        if (MemoryAvailable(items * static_cast<std::int64_t>(sizeof(SortItem)))) {
-            s.table.reserve(static_cast<std::size_t>(items));
-            return true;
-        }
+        s.table.reserve(static_cast<std::size_t>(items));
+        return true;
     }
+    // Without the memory the level accepts nothing, so adding cannot fail.
     Refuse(Ansi("Minnet räcker inte för sortering"));
     return false;
 }

@@ -4,7 +4,8 @@
 // items are used up, EndSort. Up to five sorts may be open at once (the user
 // interface may start one while another sorts); every call works on the
 // innermost. Keys compare byte by byte as counted strings; items with equal
-// keys come out in the order the quicksort leaves them.
+// keys come out in the order the quicksort leaves them. Items live in plain
+// heap buffers; no movable global memory is involved.
 #include <cstdint>
 #include <functional>
 

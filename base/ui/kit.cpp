@@ -19,6 +19,7 @@
 #include "base/ui/ask_number.h"
 #include "base/ui/counter_dialog.h"
 #include "base/ui/folder_chooser.h"
+#include "base/ui/message_boxes_qt.h"
 
 QString ToQt(std::string_view ansi) {
     QString r;
@@ -80,6 +81,8 @@ void InstallKit() {
     SetBeeper(&beeper);
     SetAskDialogs(&dialogs);
     InstallQtCounterWindows();
+    InstallQtMessageBoxes();
+    InstallQtSortEventHook();
 }
 
 // --- scaling ---

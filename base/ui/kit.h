@@ -41,8 +41,9 @@ QWidget* WidgetOf(WindowHandle handle);
 void PushOwner(QWidget* window);
 
 // --- installation ---
-// Installs the beeper (QApplication::beep), the Qt counter windows and the
-// Qt folder chooser and number dialog for the whole run.
+// Installs the beeper (QApplication::beep), the Qt counter windows, the Qt
+// folder chooser and number dialog, the Qt message boxes and the sort's event
+// processing for the whole run.
 void InstallKit();
 
 // --- scaling ---

@@ -1,8 +1,10 @@
 #include "base/sort.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +142,46 @@ TEST_F(Sort, TooManyItemsIsRefused) {
     EXPECT_EQ(SortDepth(), 0);
     EXPECT_TRUE(StartSort(SortMaxItems));
     EndSort();
+}
+
+// The address space in use now, from /proc/self/status (VmSize).
+long long AddressSpaceInUse() {
+    std::ifstream in("/proc/self/status");
+    std::string word;
+    while (in >> word)
+        if (word == "VmSize:") {
+            long long kb = 0;
+            in >> kb;
+            return kb * 1024;
+        }
+    return -1;
+}
+
+TEST_F(Sort, ShortMemoryIsRefusedAndLaterItemsAreIgnored) {
+    // Room for the table but not for 8192 items: the address-space limit is
+    // set just above what the process uses, for the start only.
+    boxes.texts.reserve(4);
+    const long long used = AddressSpaceInUse();
+    ASSERT_GT(used, 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(used + 200 * 1024);
+    if (saved.rlim_max != RLIM_INFINITY && tight.rlim_cur > saved.rlim_max) GTEST_SKIP() << "hard limit too low";
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const bool started = StartSort(SortMaxItems);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+
+    EXPECT_FALSE(started);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], Ansi("Minnet räcker inte för sortering"));
+    EXPECT_EQ(SortDepth(), 1);
+    SortAddItem(Item(1, "a"));
+    SortAddItem(Item(2, "b"));
+    DoSort();
+    EXPECT_TRUE(Drain().empty());
+    EndSort();
+    EXPECT_EQ(SortDepth(), 0);
 }
 
 TEST_F(Sort, EndSortWithNothingOpenDoesNothing) {

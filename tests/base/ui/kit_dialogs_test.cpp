@@ -17,10 +17,12 @@
 #include "base/ask_dialogs.h"
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "base/sort.h"
 #include "base/ui/ask_number.h"
 #include "base/ui/dialog_runner.h"
 #include "base/ui/folder_chooser.h"
 #include "base/ui/kit.h"
+#include "base/ui/message_boxes_qt.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,7 +30,11 @@ namespace {
 class KitDialogs : public ::testing::Test {
 protected:
     void SetUp() override { InstallKit(); }
-    void TearDown() override { SetAskDialogs(nullptr); }
+    void TearDown() override {
+        SetAskDialogs(nullptr);
+        SetMessageBoxes(nullptr);
+        SetSortEventHook({});
+    }
     ScriptedDialogRunner runner;
 };
 
@@ -126,6 +132,24 @@ TEST_F(KitDialogs, AskNumberEscapeGivesTheDefaultAndNonsenseGivesZero) {
     EXPECT_EQ(AskNumber(NoWindow, 5, ""), 5);
     EXPECT_EQ(prompt, "Ange ett tal:");
     EXPECT_EQ(AskNumber(NoWindow, 5, ""), 0);
+}
+
+TEST_F(KitDialogs, InstallKitBringsTheMessageBoxesAndKeepsWindowsAliveDuringSorts) {
+    // Without Qt boxes every question would count as not answered.
+    EXPECT_NE(dynamic_cast<QtMessageBoxes*>(InstalledMessageBoxes()), nullptr);
+
+    bool handled = false;
+    QMetaObject::invokeMethod(qApp, [&handled] { handled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(StartSort(100));
+    for (int r = 1; r <= 100; ++r) {
+        SortItem item;
+        item.ref = r;
+        item.key = std::to_string(1000 - r);
+        SortAddItem(item);
+    }
+    DoSort();
+    EXPECT_TRUE(handled) << "pending events run while the sort works";
+    EndSort();
 }
 
 TEST(NumberOfText, WholeNumbersOnly) {
