@@ -127,11 +127,11 @@ std::string CutUtf8(std::string s, std::size_t max) {
 void MessageLineText(const std::string& text) { ShowMessagePlain(1, text); }
 void InfoBox(const std::string& text) { ShowMessagePlain(201, text); }
 
+} // namespace
+
 void ShowPathTooLong(std::string_view path) {
     InfoBox(Ansi("Sökvägen är för lång (högst 1024 tecken): \"") + PathForDisplay(path) + "\"");
 }
-
-} // namespace
 
 // -------------------------------------------------------------- blocks ---
 

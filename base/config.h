@@ -52,6 +52,8 @@ bool SetPath(unsigned char* p, std::string_view s);
 // A path made fit for a message or a displayed text: UTF-8 -> Windows-1252,
 // '?' for what has no Windows-1252 form.
 std::string PathForDisplay(std::string_view path);
+// Box 201: the path does not fit a path field (1024 bytes) and is refused.
+void ShowPathTooLong(std::string_view path);
 
 #pragma pack(push, 1)
 

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
 
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/counter.h"
 #include "base/datetext.h"
 #include "base/messages.h"
@@ -30,12 +32,13 @@ struct Channel {
     bool reading = false;
     bool counter = false;
     bool writeFailed = false;
+    bool readFailed = false;
     std::int32_t lines = 0;
     std::int32_t firstTotal = 0;
     std::int32_t secondTotal = 0;
     std::int32_t lastResult = 0;
-    std::int32_t failure = 0;   // the first write error, reported at closing
-    std::string path;           // Windows-1252
+    std::int32_t failure = 0;   // the first read or write error, reported at closing
+    std::string path;           // file-system bytes
     std::filesystem::path savedDir;
     // Read buffer.
     std::string buf;
@@ -48,7 +51,10 @@ Channel& C() {
     return channel;
 }
 
-std::filesystem::path Local(std::string_view ansiPath) { return std::filesystem::path(AnsiToUtf8(ansiPath)); }
+std::filesystem::path Local(std::string_view path) { return std::filesystem::path(std::string(path)); }
+
+// A path as messages and the counter window show it.
+std::string Shown(std::string_view path) { return PathForDisplay(path); }
 
 std::string LowerAscii(std::string_view s) {
     std::string out(s);
@@ -104,6 +110,13 @@ bool OpenTheFile(char mode) {
         c.lastResult = IoErrorNumber(errno, !c.reading);
         return false;
     }
+    struct stat st {};
+    if (c.reading && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        // A folder opens for reading but has no lines to give.
+        ::close(fd);
+        c.lastResult = IoErrorNumber(EISDIR, false);
+        return false;
+    }
     c.fd = fd;
     c.lastResult = 0;
     return true;
@@ -115,6 +128,7 @@ void ResetChannel() {
     c.firstTotal = 0;
     c.secondTotal = 0;
     c.writeFailed = false;
+    c.readFailed = false;
     c.failure = 0;
     c.buf.clear();
     c.pos = 0;
@@ -166,6 +180,8 @@ bool Fill() {
         if (n < 0) {
             if (errno == EINTR) continue;
             c.lastResult = IoErrorNumber(errno, false);
+            if (!c.readFailed && !c.writeFailed) c.failure = c.lastResult;
+            c.readFailed = true;
             c.atEnd = true;
             return false;
         }
@@ -217,7 +233,7 @@ FileDialogRequest MakeFileDialogRequest(WindowHandle owner, bool save, bool must
     if (!r.filter.empty() && !ext.empty()) {
         // The extension as the file has it: the dialog matches without regard to case.
         const std::size_t dot = r.name.find_last_of('.');
-        r.filter += ";*" + r.name.substr(dot);
+        r.filter += ";*" + Shown(r.name.substr(dot));
     }
     r.title = std::string(title);
     r.defaultExtension = std::string(defaultExtension.substr(0, 12));
@@ -231,9 +247,16 @@ static bool RunFileDialog(WindowHandle owner, bool save, char mode, bool mustExi
     if (mode != 'C' && mode != 'D' && mode != 'O') return false;
     std::string chosen;
     const bool ok = Runner() && Runner()(r, chosen);
-    if (ok) path.assign(chosen.substr(0, LongPathMax));
-    else path.assign(r.folder + r.name);
-    return ok;
+    if (!ok) {
+        path.assign(r.folder + r.name);
+        return false;
+    }
+    if (!path.assign(chosen)) {
+        // A cut path would name another file.
+        ShowPathTooLong(chosen);
+        return false;
+    }
+    return true;
 }
 
 bool ChooseOpenFile(WindowHandle owner, char mode, bool mustExist, TLongPathName& path, std::string_view filter,
@@ -285,11 +308,11 @@ bool OpenIxport(WindowHandle owner, char firstLineChar, char mode, int counterSi
         dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
         folder.assign(dir);
         if (!OpenTheFile(mode))
-            ShowMessageCode(1, Ansi("Kan ej öppna/skapa ixportfilen ") + "\"" + c.path + "\"");
+            ShowMessagePlain(1, Ansi("Kan ej öppna/skapa ixportfilen ") + "\"" + Shown(c.path) + "\"");
     }
     StartStopwatch();
     if (counterSize > 0 && c.fd >= 0) {
-        OpenCounterCancel(owner, counterSize, c.path.substr(0, 255));
+        OpenCounterCancel(owner, counterSize, Shown(c.path).substr(0, 255));
         c.counter = true;
     }
     if (mode == 'C' && c.fd >= 0 && !HasExtension(c.path, {".xml", ".css", ".xsl", ".htm", ".html", ".pdf"}))
@@ -306,15 +329,15 @@ bool OpenIxportFile(WindowHandle owner, char firstLineChar, char mode, std::stri
     ResetChannel();
     StartStopwatch();
     if (path.empty()) return false;
-    c.path = std::string(path.substr(0, LongPathMax));
+    c.path = std::string(path);
     if (OpenTheFile(mode)) {
-        MessageLine = "IxportFile " + c.path + Ansi(" öppen..");
+        MessageLine = "IxportFile " + Shown(c.path) + Ansi(" öppen..");
     } else {
-        MessageLine = Ansi("Kan ej öppna IxportFile: ") + "\"" + c.path + "\" " + MsgText(c.lastResult);
+        MessageLine = Ansi("Kan ej öppna IxportFile: ") + "\"" + Shown(c.path) + "\" " + MsgText(c.lastResult);
     }
     ShowMessageLine(1);
     if (counterSize > 0 && c.fd >= 0) {
-        OpenCounterCancel(owner, counterSize, c.path.substr(0, 255));
+        OpenCounterCancel(owner, counterSize, Shown(c.path).substr(0, 255));
         c.counter = true;
     }
     if (mode == 'C' && c.fd >= 0 && !HasExtension(c.path, {".xml", ".css", ".xsl", ".htm"}))
@@ -346,9 +369,10 @@ bool CloseIxport(std::int32_t& added, std::int32_t& changed, std::int32_t& lines
         c.counter = false;
     }
     const std::string time = StopwatchText(4);
-    if (c.writeFailed) {
+    if (c.writeFailed || c.readFailed) {
         ok = false;
-        MessageLine = Ansi("Kan ej skriva ixportfilen ") + "\"" + c.path + "\" " + MsgText(c.failure);
+        MessageLine = Ansi(c.writeFailed ? "Kan ej skriva ixportfilen " : "Kan ej läsa ixportfilen ") + "\"" +
+                      Shown(c.path) + "\" " + MsgText(c.failure);
         ShowMessagePlain(401, MessageLine.view());
     } else {
         MessageLine = "Import/export av " + BlankPadInt(c.lines, 4) + " rader " + time;
@@ -377,7 +401,10 @@ bool ReadIxportLine(std::string& line) {
     }
     std::string out;
     for (;;) {
-        if (!HasByte()) break;  // the last line without a line end
+        if (!HasByte()) {
+            if (c.readFailed) return false;  // half a line is no line
+            break;  // the last line without a line end
+        }
         const char ch = c.buf[c.pos];
         if (ch == '\x1A') break;  // end of an old DOS file; the mark stays for IxportEof
         ++c.pos;

@@ -5,7 +5,9 @@
 // Ctrl-Z ends an old DOS file) and converted from the DOS code page when
 // they hold its letters. The channel counts lines and records, shows
 // progress lines in a counter window and ends with a summary on the message
-// line. Paths and texts are Windows-1252 bytes.
+// line. Texts are Windows-1252 bytes; paths are the file system's bytes
+// (UTF-8), as the configuration keeps them, and are converted to
+// Windows-1252 only where they are shown (PathForDisplay).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,19 +23,20 @@ struct FileDialogRequest {
     WindowHandle owner;
     bool save = false;
     bool mustExist = false;
-    std::string folder;       // initial folder (may be empty)
-    std::string name;         // initial file name (may be empty)
-    std::string filter;       // "description|pattern;pattern|description|pattern..."
-    std::string title;
+    std::string folder;       // initial folder (may be empty; file-system bytes)
+    std::string name;         // initial file name (may be empty; file-system bytes)
+    std::string filter;       // "description|pattern;pattern|description|pattern..." (Windows-1252)
+    std::string title;        // Windows-1252
     std::string defaultExtension;
 };
-// Shows the dialog; true and the chosen path when the user confirmed.
+// Shows the dialog; true and the chosen path (file-system bytes) when the user confirmed.
 using FileDialogRunner = std::function<bool(const FileDialogRequest&, std::string& chosen)>;
 void SetFileDialogRunner(FileDialogRunner runner);
 
 // The dialog request for a path and a filter, and the path after the dialog.
 // A path without a "." names a folder. Both calls work on a request made by
-// MakeFileDialogRequest; mode "C", "D" or "O" shows the dialog.
+// MakeFileDialogRequest; mode "C", "D" or "O" shows the dialog. A chosen
+// path longer than a path field holds is refused with a message, never cut.
 FileDialogRequest MakeFileDialogRequest(WindowHandle owner, bool save, bool mustExist, std::string_view path,
                                         std::string_view filter, std::string_view title,
                                         std::string_view defaultExtension);
@@ -61,9 +64,12 @@ bool OpenIxportFile(WindowHandle owner, char firstLineChar, char mode, std::stri
 bool OpenIxportRead(WindowHandle owner, char firstLineChar, std::string_view path, int counterSize);
 bool CreateIxportFile(WindowHandle owner, char firstLineChar, std::string_view path, int counterSize);
 // Closes the file and puts the summary on the message line. False when the
-// file could not be written to the end (reported on the message line).
+// file could not be written or read to the end (reported on the message line
+// and in a box instead of the summary).
 bool CloseIxport(std::int32_t& added, std::int32_t& changed, std::int32_t& lines);
 
+// False at the end of the file and after a read error (IxportLastResult
+// then holds its number); the line is left as it was.
 bool ReadIxportLine(std::string& line);
 bool WriteIxportLine(std::string_view line);
 bool WriteIxportText(std::string_view text);

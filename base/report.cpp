@@ -211,14 +211,10 @@ void PrintPicture(const CanvasPicture& picture, int divisor) {
     e.canvas->DrawPicture(picture, x + 1, y + 1, x + w - 1, y + h - 1);
 }
 
-std::filesystem::path LocalPath(std::string_view ansiPath) {
-    return std::filesystem::path(AnsiToUtf8(ansiPath));
-}
-
-bool FileExists(std::string_view ansiPath) {
-    if (ansiPath.empty()) return false;
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(LocalPath(ansiPath), ec);
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
 } // namespace
@@ -653,8 +649,8 @@ void PrintReportPictures() {
         CanvasPicture picture;
         int w = 0, h = 0;
         if (FileExists(p.path)) {
-            picture.file = LocalPath(p.path).string();
-            ShowPrintStatus5(p.path.substr(0, 128));
+            picture.file = p.path;
+            ShowPrintStatus5(PathForDisplay(p.path).substr(0, 128));
         }
         // A file that is missing, or that cannot be read, gives the slot's own picture.
         if (picture.file.empty() || !e.canvas->PictureSize(picture, w, h)) {
@@ -665,12 +661,16 @@ void PrintReportPictures() {
     }
 }
 
-void PrintPictureFile(int left, int top, int right, int bottom, std::string_view path) {
-    if (!Drawing() || !FileExists(path)) return;
-    CanvasPicture picture{LocalPath(path).string(), -1};
+bool PrintPictureFile(int left, int top, int right, int bottom, std::string_view path) {
+    if (!Drawing()) return false;
+    const CanvasPicture picture{std::string(path), -1};
     int w = 0, h = 0;
-    if (!E().canvas->PictureSize(picture, w, h)) return;
+    if (!FileExists(picture.file) || !E().canvas->PictureSize(picture, w, h)) {
+        ShowMessagePlain(1, "kan ej ladda filen \"" + PathForDisplay(path) + "\"");
+        return false;
+    }
     E().canvas->DrawPicture(picture, left, top, right, bottom);
+    return true;
 }
 
 void ShowPrintProgress(int n, int total) {

@@ -4,7 +4,8 @@
 // font stack, column and page breaks, a two-line footer, a continuation
 // header on every later page and framed end pictures above the last footer.
 // One job at a time. All lengths are device units of the canvas. Texts are
-// Windows-1252 bytes.
+// Windows-1252 bytes; file paths and printer names are the file system's bytes
+// (UTF-8), as the configuration holds them, and are converted only for display.
 #include <array>
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@
 
 // What a job needs of a printer setting.
 struct ReportPrinter {
-    std::string device, driver, port;  // the printer; an empty device means the default printer
+    std::string device, driver, port;  // the printer (system bytes); an empty device means the default printer
     int columns = 1;                   // 1..9
     int orientation = 1;               // 1 portrait, 2 landscape
     int paperSize = 0;                 // the printer's paper number; 0 keeps the printer's own
@@ -27,7 +28,7 @@ struct ReportPrinter {
 };
 
 struct ReportPicture {
-    std::string path;  // Windows-1252, as the setting holds it
+    std::string path;  // the file system's bytes, as the setting holds it
     bool active = false;
     int divisor = 1;   // the picture takes 1/divisor of the column width
 };
@@ -141,8 +142,10 @@ void PageFooter(bool noFooter, int continueJob, std::string_view heading);
 
 // --- pictures and progress ---
 void PrintReportPictures();
-// path: Windows-1252, as settings hold it.
-void PrintPictureFile(int left, int top, int right, int bottom, std::string_view path);
+// path: the file system's bytes (a caller with a Windows-1252 record text
+// converts it first). False, with "kan ej ladda filen" on the message line,
+// when the picture cannot be loaded; false and quiet while nothing is drawn.
+bool PrintPictureFile(int left, int top, int right, int bottom, std::string_view path);
 void ShowPrintProgress(int n, int total);
 void ShowPrintStatus1(std::string_view text);
 void ShowPrintStatus2(std::string_view text);

@@ -1,9 +1,18 @@
 #include "base/ui/efile.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
+
+namespace {
+
+// Paths cross the Qt boundary as the file system's bytes, never through Windows-1252.
+QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string PathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+} // namespace
 
 QStringList QtNameFilters(std::string_view filter) {
     const QStringList parts = ToQt(filter).split('|');
@@ -33,8 +42,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& r) {
     dlg->setFileMode(r.save ? QFileDialog::AnyFile : (r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     const QStringList filters = QtNameFilters(r.filter);
     if (!filters.isEmpty()) dlg->setNameFilters(filters);
-    if (!r.folder.empty()) dlg->setDirectory(ToQt(r.folder));
-    if (!r.name.empty()) dlg->selectFile(ToQt(r.name));
+    if (!r.folder.empty()) dlg->setDirectory(PathToQt(r.folder));
+    if (!r.name.empty()) dlg->selectFile(PathToQt(r.name));
     QString ext = ToQt(r.defaultExtension);
     while (ext.startsWith('.')) ext.remove(0, 1);
     if (!ext.isEmpty()) dlg->setDefaultSuffix(ext);
@@ -47,7 +56,7 @@ void InstallFileDialogs() {
         if (RunDialog(*dlg) != QDialog::Accepted) return false;
         const QStringList files = dlg->selectedFiles();
         if (files.isEmpty()) return false;
-        // A name without a Windows-1252 form cannot be kept in a stored path.
-        return FromQt(files.front(), chosen);
+        chosen = PathFromQt(files.front());
+        return true;
     });
 }

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-#include "base/codepage.h"
 #include "base/ui/kit.h"
 
 namespace {
@@ -178,10 +177,10 @@ CanvasFont FontRecToCanvasFont(const FontRec& rec) {
 
 ReportPrinter ReportPrinterFromBlock(const PrinterInfoBlock& rec) {
     ReportPrinter p;
-    // The engine's texts are Windows-1252; the block holds the system's bytes.
-    p.device = PathForDisplay(rec.deviceName());
-    p.driver = PathForDisplay(rec.driverName());
-    p.port = PathForDisplay(rec.portName());
+    // Names stay the system's bytes: the queue is found by them.
+    p.device = rec.deviceName();
+    p.driver = rec.driverName();
+    p.port = rec.portName();
     p.columns = rec.columnCount();
     p.orientation = rec.orientation() == 2 ? 2 : 1;
     p.paperSize = rec.paperSize() > 0 ? rec.paperSize() : 0;

@@ -39,7 +39,7 @@ enum class PrinterChoice {
 // stays stored.
 PrinterChoice ApplyPrinterInfo(const PrinterInfoBlock& rec, QPrinter& printer, const QString& pdfPath = {});
 
-// The printer of a setting as the report engine takes it (names in Windows-1252).
+// The printer of a setting as the report engine takes it (names as stored).
 ReportPrinter ReportPrinterFromBlock(const PrinterInfoBlock& rec);
 
 // --- fonts ---

@@ -32,17 +32,10 @@ QString& PdfFile() {
     return file;
 }
 
+// The Windows paper number as Qt knows it; A4 for a number Qt does not know.
 QPageSize PageSizeOf(int paper) {
-    switch (paper) {
-    case 1: return QPageSize(QPageSize::Letter);
-    case 5: return QPageSize(QPageSize::Legal);
-    case 8: return QPageSize(QPageSize::A3);
-    case 11: return QPageSize(QPageSize::A5);
-    case 13: return QPageSize(QPageSize::B5);
-    case 27: return QPageSize(QPageSize::DLE);
-    case 40: return QPageSize(QSizeF(8.5, 12.0), QPageSize::Inch, "Fanfold 8.5x12");  // continuous labels
-    default: return QPageSize(QPageSize::A4);
-    }
+    const QPageSize::PageSizeId id = paper > 0 ? QPageSize::id(paper) : QPageSize::Custom;
+    return QPageSize(id == QPageSize::Custom ? QPageSize::A4 : id);
 }
 
 void ApplyLayout(QPrinter& p, const ReportPrinter& r, bool keepPaper) {
@@ -89,7 +82,7 @@ QtCanvas::~QtCanvas() {
 std::unique_ptr<QtCanvas> QtCanvas::ForPrinter(const ReportPrinter& r) {
     const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
     if (all.isEmpty()) return nullptr;
-    QPrinterInfo info = r.device.empty() ? QPrinterInfo() : QPrinterInfo::printerInfo(FromAnsi(r.device));
+    QPrinterInfo info = r.device.empty() ? QPrinterInfo() : QPrinterInfo::printerInfo(QString::fromStdString(r.device));
     if (info.isNull()) info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) info = all.front();
     std::unique_ptr<QtCanvas> c(new QtCanvas);
@@ -230,7 +223,7 @@ const QImage* QtCanvas::Picture(const CanvasPicture& p) {
         if (p.file.empty()) {
             img = ReportPictureResource(p.slot);
         } else {
-            QImageReader reader(QString::fromUtf8(p.file.c_str()));
+            QImageReader reader(QFile::decodeName(QByteArray::fromStdString(p.file)));
             reader.setAutoTransform(true);
             img = reader.read();
         }
@@ -279,9 +272,7 @@ void InstallQtReportServices() {
         if (std::unique_ptr<QtCanvas> c = QtCanvas::ForPrinter(printer)) return c;
         // Without any printer the report becomes a PDF file in the documents folder.
         const QString file = DefaultReportPdfFile(job.title);
-        std::string shown;
-        FromQt(file, shown);
-        MessageLine = "Utskrift till " + shown;
+        MessageLine = "Utskrift till " + PathForDisplay(QFile::encodeName(file).toStdString());
         return QtCanvas::ForPdf(file, printer);
     };
     s.makeProgress = [](WindowHandle owner) -> std::unique_ptr<ReportProgress> {

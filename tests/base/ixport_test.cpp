@@ -1,13 +1,18 @@
 // The import/export text channel on files in a temporary folder.
 #include "base/ixport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/counter.h"
 #include "base/messages.h"
 #include "tests/support/temp_dir.h"
@@ -237,6 +242,76 @@ TEST_F(IxportTest, AFailedWriteIsReportedAndNotCounted) {
     EXPECT_EQ(MessageLine.view(), Ansi("Kan ej skriva ixportfilen ") + "\"/dev/full\" " + MsgText(101));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0], MessageLine.view());
+}
+
+TEST_F(IxportTest, PathsAreFileSystemBytesAndShownInWindows1252) {
+    // "✓" has no Windows-1252 form; the file still gets its own name.
+    const std::string file = dir.file("lista \xE2\x9C\x93 \xC3\xA5.txt");
+    RecordingCounterWindows windows;
+    ScopedCounterWindows scope(&windows);
+    ASSERT_TRUE(CreateIxportFile(RecordingCounterWindows::Owner(), 'M', file, 3));
+    EXPECT_EQ(MessageLine.view(), "IxportFile " + dir.str() + Ansi("/lista ? å.txt öppen.."));
+    ASSERT_EQ(windows.windows.size(), 1u);
+    EXPECT_EQ(windows.windows[0]->spec.caption, PathForDisplay(file));
+    WriteIxportLine("rad");
+    Close();
+    EXPECT_EQ(ReadFileBytes(file), "M KanvoW64 240416 Testklubben\r\nrad\r\n");
+
+    // Chosen in the dialog, read back, and the folder kept for the next time.
+    answer = file;
+    TLongPathName folder{}, path{};
+    folder.assign(dir.file("\xE2\x9C\x93.txt"));
+    ASSERT_TRUE(OpenIxport(NoWindow, 'M', 'O', 0, "*.txt", "txt", folder, path));
+    EXPECT_EQ(requests.back().name, "\xE2\x9C\x93.txt");
+    EXPECT_EQ(requests.back().filter, "import/export (*.txt) |*.txt;*.txt");
+    EXPECT_EQ(path.view(), file);
+    EXPECT_EQ(folder.view(), dir.str());
+    std::string line;
+    ASSERT_TRUE(ReadIxportLine(line));
+    EXPECT_EQ(line, "M KanvoW64 240416 Testklubben");
+    Close();
+
+    // A missing file under such a name is reported with the name as shown.
+    const std::string missing = dir.file("\xE2\x9C\x93/saknas.txt");
+    EXPECT_FALSE(OpenIxportRead(NoWindow, 'M', missing, 0));
+    EXPECT_EQ(MessageLine.view(), Ansi("Kan ej öppna IxportFile: ") + "\"" + dir.str() + "/?/saknas.txt\" " + MsgText(2));
+    Close();
+}
+
+TEST_F(IxportTest, AChosenPathTooLongForAPathFieldIsRefusedNotCut) {
+    answer = dir.str() + "/" + std::string(1100, 'x') + ".txt";
+    TLongPathName folder{}, path{};
+    folder.assign(dir.str());
+    EXPECT_FALSE(OpenIxport(NoWindow, 'M', 'C', 0, "", "txt", folder, path));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].rfind(Ansi("Sökvägen är för lång"), 0), 0u) << boxes.shown[0];
+    EXPECT_EQ(folder.view(), dir.str());
+    EXPECT_FALSE(IxportOpen());
+    Close();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(IxportTest, AReadErrorEndsTheLinesAndIsReportedAtClosing) {
+    // Reading a process's memory at address 0 fails with an I/O error.
+    const int probe = ::open("/proc/self/mem", O_RDONLY);
+    char byte;
+    const bool fails = probe >= 0 && ::read(probe, &byte, 1) < 0;
+    if (probe >= 0) ::close(probe);
+    if (!fails) GTEST_SKIP() << "no file here that fails to read";
+    ASSERT_TRUE(OpenIxportRead(NoWindow, 'M', "/proc/self/mem", 0));
+    std::string line = "kvar";
+    EXPECT_FALSE(ReadIxportLine(line));
+    EXPECT_EQ(line, "kvar");
+    EXPECT_EQ(IxportLastResult(), 100);
+    std::int32_t added, changed, lines;
+    EXPECT_FALSE(CloseIxport(added, changed, lines));
+    EXPECT_EQ(MessageLine.view(), Ansi("Kan ej läsa ixportfilen ") + "\"/proc/self/mem\" " + MsgText(100));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+
+    // A folder is no file to read from.
+    EXPECT_FALSE(OpenIxportRead(NoWindow, 'M', dir.str(), 0));
+    EXPECT_EQ(MessageLine.view(), Ansi("Kan ej öppna IxportFile: ") + "\"" + dir.str() + "\" " + MsgText(5));
+    Close();
 }
 
 TEST_F(IxportTest, ReadingAndWritingNeedTheRightKindOfOpenFile) {

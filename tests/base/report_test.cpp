@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "base/messages.h"
 #include "base/window_base.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -349,6 +350,35 @@ TEST_F(ReportTest, EndPicturesArePackedRightToLeftAboveTheFooter) {
     EXPECT_EQ(pics[1].slot, 1);  // a missing file gives the slot's own picture
     EXPECT_EQ(pics[2].x, 1000 + 1);
     EXPECT_EQ(pics[2].y, pics[0].y);
+}
+
+TEST_F(ReportTest, PicturePathsReachTheCanvasAsFileSystemBytes) {
+    // A name with a letter Windows-1252 lacks, as the setting holds it (UTF-8).
+    testsupport::TempDir dir;
+    const std::string file = dir.file("m\xC3\xA4rke \xE2\x9C\x93.png");
+    testsupport::WriteFileBytes(file, "png");
+    proto.pictureFiles[file] = {400, 100};
+    settings.pictures[0] = {file, true, 4};
+    ASSERT_TRUE(Start());
+    PrintReportPictures();
+    ASSERT_EQ(live->ops.back().kind, CanvasOp::Picture);
+    EXPECT_EQ(live->ops.back().text, file);
+    EXPECT_EQ(live->ops.back().slot, -1);
+    EXPECT_EQ(progress.status[5], PathForDisplay(file));
+    EXPECT_EQ(progress.status[5].substr(progress.status[5].size() - 11), "m\xE4rke ?.png");
+
+    // A picture label's file: drawn when it loads, reported when it does not.
+    MessageLine = "";
+    EXPECT_TRUE(PrintPictureFile(10, 20, 110, 70, file));
+    EXPECT_EQ(live->ops.back().text, file);
+    EXPECT_EQ(live->ops.back().x2, 110);
+    const std::string missing = dir.file("borta \xC3\xB6.bmp");
+    EXPECT_FALSE(PrintPictureFile(10, 20, 110, 70, missing));
+    EXPECT_EQ(MessageLine.str(), "kan ej ladda filen \"" + PathForDisplay(missing) + "\"");
+    PrintAbort();
+    MessageLine = "";
+    EXPECT_FALSE(PrintPictureFile(10, 20, 110, 70, missing));
+    EXPECT_EQ(MessageLine.str(), "");  // nothing is drawn, so nothing is said
 }
 
 TEST_F(ReportTest, AFullPictureRowStartsANewRowAboveInsideTheMargin) {

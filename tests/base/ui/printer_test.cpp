@@ -244,7 +244,7 @@ TEST_F(QtConfigTest, StartUsesTheQtFoldersAndPrinters) {
     EXPECT_GT(rp.big.pointSize, rp.small.pointSize);
     PrinterInfoBlock named = PrintConfig->printer;
     named.setDeviceName("Skrivare \xC3\xB6");
-    EXPECT_EQ(ReportPrinterFromBlock(named).device, Ansi("Skrivare ö"));
+    EXPECT_EQ(ReportPrinterFromBlock(named).device, "Skrivare \xC3\xB6");  // the queue's own name
 
     // A queue that is not there cannot be selected; the block stays as it is.
     PrintConfig->printer.setDeviceName("Borta");

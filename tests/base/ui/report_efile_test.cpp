@@ -66,16 +66,18 @@ TEST(EfileDialogs, PatternsMatchWithoutRegardToCase) {
 TEST(EfileDialogs, ChosenAndCancelledFilesComeBackAsPaths) {
     testsupport::TempDir dir;
     InstallFileDialogs();
-    const std::string file = dir.file("ut.txt");
+    // A name with a letter Windows-1252 lacks comes back as the file system's bytes.
+    const std::string file = dir.file("ut \xE2\x9C\x93.txt");
     {
         ScriptedDialogRunner runner;
         runner.Then([&](QDialog& d) {
             auto& fd = static_cast<QFileDialog&>(d);
-            fd.selectFile(QString::fromStdString(file));
+            EXPECT_EQ(fd.directory().absolutePath(), QString::fromStdString(dir.str()));
+            fd.selectFile(QString::fromUtf8("ut \u2713.txt"));
             d.accept();
         });
         TLongPathName path{};
-        path.assign(dir.file("start.txt"));
+        path.assign(dir.file("start \xC3\xA5.txt"));
         EXPECT_TRUE(SelectFileToSave(NoWindow, path, "import/export|*.txt", "txt"));
         EXPECT_EQ(path.view(), file);
         EXPECT_EQ(runner.titles, QStringList{"Spara fil som..."});
