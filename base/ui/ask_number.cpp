@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/codepage.h"
@@ -19,8 +20,11 @@ AskNumberDialog::AskNumberDialog(QWidget* owner, int defaultNumber, std::string_
     label->setObjectName(QStringLiteral("prompt"));
     edit_ = new QLineEdit(QStringLiteral("10001"), this);
     edit_->setObjectName(QStringLiteral("number"));
-    edit_->setMaxLength(5);
-    edit_->setText(QString::number(defaultNumber));
+    // Five characters to type; a wider default is still shown whole, so OK
+    // without typing gives it back unchanged.
+    const QString shown = QString::number(defaultNumber);
+    edit_->setMaxLength(std::max<int>(5, static_cast<int>(shown.size())));
+    edit_->setText(shown);
     edit_->selectAll();
     label->setBuddy(edit_);
 

@@ -114,6 +114,18 @@ TEST_F(KitDialogs, AskNumberReturnsTheTypedNumber) {
     EXPECT_EQ(runner.unexpected + runner.unfinished, 0);
 }
 
+TEST_F(KitDialogs, AskNumberOkWithoutTypingGivesTheDefaultEvenAWideOne) {
+    int maxLength = 0;
+    runner.Then([&](QDialog& d) {
+              maxLength = d.findChild<QLineEdit*>("number")->maxLength();
+              Click(d, "ok");
+          })
+        .Then([](QDialog& d) { Click(d, "ok"); });
+    EXPECT_EQ(AskNumber(NoWindow, 10001, ""), 10001);
+    EXPECT_EQ(maxLength, 5);
+    EXPECT_EQ(AskNumber(NoWindow, -123456, ""), -123456);
+}
+
 TEST_F(KitDialogs, AskNumberEscapeGivesTheDefaultAndNonsenseGivesZero) {
     QString prompt;
     QLineEdit* edit = nullptr;
