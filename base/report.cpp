@@ -15,7 +15,12 @@ namespace {
 constexpr int FontStackSize = 12;
 constexpr int PosStackSize = 12;
 
-int RoundInt(double v) { return static_cast<int>(std::nearbyint(v)); }
+// Rounded to the nearest (ties to even); saturated, so that damaged numbers
+// from a file give a wrong size rather than an overflow.
+int RoundInt(double v) { return static_cast<int>(std::clamp(std::nearbyint(v), -1e9, 1e9)); }
+
+// Report fonts stay between 1 and 1000 points, whatever a damaged setting says.
+constexpr int MaxPoints = 1000;
 
 struct SavedFont {
     CanvasFont font;
@@ -65,8 +70,9 @@ CanvasFont PlainFont(const FontRec& rec) {
     f.face = rec.faceName();
     f.platformDefault = f.face.empty();
     f.pointSize = rec.size();
-    if (rec.height() < 0) f.pointSize = RoundInt(-rec.height() * 72.0 / 96.0);
+    if (rec.height() < 0) f.pointSize = RoundInt(-static_cast<double>(rec.height()) * 72.0 / 96.0);
     if (f.pointSize <= 0) f.pointSize = 10;
+    f.pointSize = std::min(f.pointSize, MaxPoints);
     f.bold = rec.style() & FontRec::Bold;
     f.italic = rec.style() & FontRec::Italic;
     f.underline = rec.style() & FontRec::Underline;
@@ -277,10 +283,12 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
         const double ry = e.canvas->ResolutionY() / d;
         int right = 0;
         if (rx > 0 && ry > 0) {
-            s.leftMargin = RoundInt(rx * printer.marginLeft);
-            s.topMargin = RoundInt(ry * printer.marginTop);
-            right = RoundInt(rx * printer.marginRight);
-            s.bottomMargin = RoundInt(ry * printer.marginBottom);
+            // A margin never reaches beyond the page (a damaged setting may say so).
+            const int pw = std::max(0, e.canvas->PageWidth()), ph = std::max(0, e.canvas->PageHeight());
+            s.leftMargin = std::clamp(RoundInt(rx * printer.marginLeft), 0, pw);
+            s.topMargin = std::clamp(RoundInt(ry * printer.marginTop), 0, ph);
+            right = std::clamp(RoundInt(rx * printer.marginRight), 0, pw);
+            s.bottomMargin = std::clamp(RoundInt(ry * printer.marginBottom), 0, ph);
         } else {
             s.leftMargin = s.topMargin = s.bottomMargin = 0;
         }

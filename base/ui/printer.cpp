@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/ui/kit.h"
@@ -24,6 +25,9 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), stat
 std::int32_t Hundredths(qreal mm) { return static_cast<std::int32_t>(std::lround(mm * 100.0)); }
 
 constexpr qreal kScreenDpi = 96.0;
+
+// Between 1 and 1000 points, whatever a damaged setting says.
+qreal SanePoints(qreal points) { return std::clamp(points, 1.0, 1000.0); }
 
 } // namespace
 
@@ -101,16 +105,16 @@ PrinterChoice ApplyPrinterInfo(const PrinterInfoBlock& rec, QPrinter& printer, c
 void FontRecToFont(const FontRec& rec, QFont& font) {
     const std::string face = rec.faceName();
     if (!face.empty()) font.setFamily(ToQt(face));
-    if (rec.size() > 0) font.setPointSize(rec.size());
+    if (rec.size() > 0) font.setPointSizeF(SanePoints(rec.size()));
     if (rec.height() < 0) {
-        font.setPointSizeF(-rec.height() * 72.0 / kScreenDpi);
+        font.setPointSizeF(SanePoints(-static_cast<qreal>(rec.height()) * 72.0 / kScreenDpi));
     } else if (rec.height() > 0) {
         // Cell height: the character height that gives this ascent + descent.
         QFont probe = font;
         probe.setPixelSize(100);
         const qreal cell = QFontMetricsF(probe).height();
         const qreal ratio = cell > 0 ? cell / 100.0 : 1.0;
-        font.setPointSizeF(rec.height() / ratio * 72.0 / kScreenDpi);
+        font.setPointSizeF(SanePoints(rec.height() / ratio * 72.0 / kScreenDpi));
     }
     const std::uint8_t pitch = rec.pitch();
     font.setFixedPitch(pitch == 2);

@@ -261,6 +261,45 @@ TEST_F(ConfigTest, ExitWritesOnlyTheMainBlockAndTheSelectedSettings) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(ConfigTest, BlockTransferOfTheSettingsDialog) {
+    std::string f = FreshFile();
+    f[LabelSettingOffset(4) + 9700] = 'L';
+    f[PrintSettingOffset(6) + 15900] = 'P';
+    WriteFileBytes(ConfigPath(), f);
+    initdefprini(OwnAppSlot, true, "MEDL");
+
+    // With the file open the blocks move to and from their slots.
+    ASSERT_TRUE(OpenConfigFile());
+    ReadLabelSetting(4);
+    ReadPrintSetting(6);
+    EXPECT_EQ(Raw(LabelConfig, LabelSettingBlock::Size), At(f, LabelSettingOffset(4), LabelSettingBlock::Size));
+    EXPECT_EQ(Raw(PrintConfig, PrintSettingBlock::Size), At(f, PrintSettingOffset(6), PrintSettingBlock::Size));
+    LabelConfig->setEtXn(5);
+    WriteLabelSetting(8);
+    CloseConfigFile();
+    EXPECT_FALSE(ConfigFileOpen);
+    EXPECT_EQ(At(File(), LabelSettingOffset(8), LabelSettingBlock::Size), Raw(LabelConfig, LabelSettingBlock::Size));
+
+    // With the file closed: reads of the print and main blocks give the
+    // defaults, a label read keeps the block, a label write loads the slot's
+    // defaults, and nothing reaches the file.
+    const std::string before = File();
+    ReadLabelSetting(2);
+    EXPECT_EQ(LabelConfig->EtXn(), 5);
+    WriteLabelSetting(2);
+    EXPECT_EQ(LabelConfig->EtXn(), 6);  // "Laser 6x8"
+    ReadPrintSetting(2);
+    EXPECT_EQ(PrintConfig->printer.orientation(), 2);  // "arial.liggande"
+    EXPECT_EQ(PrintConfig->bytes()[15900], 0);
+    PrintConfig->setFottext("ej sparad");
+    WritePrintSetting(2);
+    MainConfig->setClubNumber(9);
+    WriteMainConfig();
+    ReadMainConfig();
+    EXPECT_EQ(MainConfig->clubNumber(), 0);
+    EXPECT_EQ(File(), before);
+}
+
 TEST_F(ConfigTest, ExitWritesNothingWhenTheFileIsGone) {
     initdefprini(OwnAppSlot, true, "MEDL");
     fs::remove(ConfigPath());

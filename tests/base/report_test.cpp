@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +143,35 @@ TEST_F(ReportTest, MarginsFollowTheUnitFlagAndTheResolution) {
         EXPECT_EQ(PrintState().pageHeight, 5600 - 2 * c.expected);
         printerexit(true);
     }
+}
+
+TEST_F(ReportTest, ADamagedPrinterBlockStillGivesAPageInsideThePaper) {
+    auto rec = std::make_unique<PrinterInfoBlock>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    rec->setPageSetupFlags(PrinterInfoBlock::MarginsInHundredthsMm);
+    rec->setMargins(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN);
+    rec->setColumnCount(INT32_MAX);
+    for (FontRec& f : rec->fonts) {
+        f.setFaceName("Arial");
+        f.setSize(INT32_MAX);
+        f.setHeight(INT32_MIN);
+    }
+    ASSERT_TRUE(printerinit(0, "trasig", *rec, NoWindow));
+    const ReportState& s = PrintState();
+    EXPECT_EQ(s.leftMargin, 4000);
+    EXPECT_EQ(s.topMargin, 0);
+    EXPECT_EQ(s.bottomMargin, 0);
+    EXPECT_EQ(s.columnCount, 9);
+    for (const CanvasFont* f : {&s.big, &s.medium, &s.small}) {
+        EXPECT_GE(f->pointSize, 1);
+        EXPECT_LE(f->pointSize, 1000);
+    }
+    for (int i = 0; i < 20; ++i) {
+        NeedLines("", 1);
+        PrintLine("rad");
+    }
+    printerexit(false);
+    EXPECT_TRUE(done.ended);
 }
 
 TEST_F(ReportTest, TwoColumnsWithoutRightMarginGetAGapOfTwoAndAHalfPercent) {

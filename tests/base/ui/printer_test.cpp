@@ -158,6 +158,15 @@ TEST(FontRecRule, StoredHeightDecidesTheSize) {
     EXPECT_LT(cell, 10.5);
     EXPECT_GT(cell, 7.0);
 
+    // Damaged numbers give a font between 1 and 1000 points.
+    rec.setSize(INT32_MAX);
+    rec.setHeight(INT32_MIN);
+    EXPECT_DOUBLE_EQ(FontRecToFont(rec).pointSizeF(), 1000.0);
+    rec.setHeight(INT32_MAX);
+    EXPECT_DOUBLE_EQ(FontRecToFont(rec).pointSizeF(), 1000.0);
+    rec.setSize(14);
+    rec.setHeight(14);
+
     rec.setFaceName("Courier 10cpi");
     rec.setPitch(2);
     rec.setStyle(FontRec::Italic | FontRec::StrikeOut);
