@@ -517,7 +517,9 @@ void ClubData::ReportOpenFailure(std::string_view set) {
 void ClubData::OpenSeasonFiles(bool create) {
     if (CurInfo->anmval <= 0) return;
     if (SeasonFilesOpen) CloseSeasonFiles();
-    if (CurInfo->anmval > MaxSeasons) {
+    // A season belongs to a selected club: without one its files would be
+    // made under club number 00, which no club owns.
+    if (CurInfo->anmval > MaxSeasons || InfoState[1] < 1 || !MedlFileOpen) {
         CurInfo->anmval = 0;
         return;
     }

@@ -18,6 +18,9 @@
 
 namespace {
 
+// DeleteKey's error for a pair that is not in the index.
+constexpr int KeyAbsent = 10220;
+
 template <typename R>
 bool SlotLive(FileBlockPtr fb, std::int32_t rec) {
     if (rec < 1 || rec > FileLen(fb) - 1) return false;
@@ -145,16 +148,32 @@ void ClubData::AddCompetition(bool add, std::int32_t& rec) {
         } else {
             rec = 0;
         }
-    } else if (!change || CurAnm->DataStatus != 0 || !SlotLive<AnmRec>(AnmFile, rec)) {
-        // A rewrite follows the take-out of its old key (DeleteCompetition
-        // without freeing), or the competition would be listed twice.
+    } else if (CurAnm->DataStatus != 0 || !SlotLive<AnmRec>(AnmFile, rec)) {
+        // A rewrite lands only on a live competition.
         if (IsamSuccess) IsamSetError(IsamErrPutRecRef);
         ok = false;
+    }
+    // A rewrite that did not follow the register's take-out of its old key
+    // (the import rewrites the competition it found) takes the stored key
+    // out itself, or the competition would be listed twice.
+    std::unique_ptr<AnmRec> stored;
+    if (ok && !add && !change) {
+        stored = std::make_unique<AnmRec>();
+        GetRec(AnmFile, rec, stored.get());
+        ok = IsamSuccess;
     }
     if (ok) ok = StoreTeamStep();
     if (ok) {
         PutRec(AnmFile, rec, CurAnm.get());
         ok = IsamSuccess;
+    }
+    if (ok && stored) {
+        DeleteKey(AnmFile, 1, rec, stored->tDatum.view());
+        ok = IsamSuccess;
+        if (!ok && IsamError == KeyAbsent) {
+            ClearIsamStatus();  // not in the index: nothing to take out
+            ok = true;
+        }
     }
     if (ok) {
         AddKey(AnmFile, 1, rec, CurAnm->tDatum.view());

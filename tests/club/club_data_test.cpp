@@ -233,6 +233,24 @@ TEST_F(ClubTest, TeamFileThatCannotBeCreatedDeselectsTheSeason) {
     EXPECT_TRUE(club->SeasonFilesOpen);
 }
 
+TEST_F(ClubTest, NoSeasonOpensWithoutASelectedClub) {
+    // The season menu is always enabled; without a club nothing is made.
+    SelectSeason(2);
+    EXPECT_FALSE(club->SeasonFilesOpen);
+    EXPECT_EQ(club->CurInfo->anmval, 0);
+    MakeClubFile();
+    AddClub("OK Alfa");
+    club->CloseDatabaseFiles();
+    club->NewInfoRec();
+    SelectSeason(2);
+    EXPECT_FALSE(club->SeasonFilesOpen);
+    EXPECT_EQ(club->CurInfo->anmval, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.rfind("Anm", 0) != 0 && name.rfind("Lag", 0) != 0) << name;
+    }
+}
+
 TEST_F(ClubTest, ADeletedClubRecordIsNeverWrittenOverALiveOne) {
     MakeClubFile();
     AddClub("OK Alfa");

@@ -43,6 +43,19 @@ protected:
         EXPECT_TRUE(IsamSuccess) << IsamError;
         return rec;
     }
+    // The competitions in key order as "tDatum/Tvl", as the register lists them.
+    std::vector<std::string> Walk() {
+        std::vector<std::string> dates;
+        std::int32_t rec = 0;
+        bool found = false, fileEnd = false;
+        club->FindCompetition(ClearRtn, "", rec, found, fileEnd);
+        for (;;) {
+            club->FindCompetition(NextRtn, "", rec, found, fileEnd);
+            if (fileEnd) break;
+            dates.push_back(club->CurAnm->tDatum.str() + "/" + club->CurAnm->Tvl.str());
+        }
+        return dates;
+    }
     bool Find(std::int32_t rec) {
         bool found = false, fileEnd = true;
         club->FindCompetition(RcRtn, "", rec, found, fileEnd);
@@ -182,16 +195,7 @@ TEST_F(CompetitionTest, CompetitionsWalkInDateOrderWithDuplicates) {
     AddComp("25-06-01");
     AddComp("25-05-01");
     AddComp("25-05-01");
-    std::vector<std::string> dates;
-    std::int32_t rec = 0;
-    bool found = false, fileEnd = false;
-    club->FindCompetition(ClearRtn, "", rec, found, fileEnd);
-    for (;;) {
-        club->FindCompetition(NextRtn, "", rec, found, fileEnd);
-        if (fileEnd) break;
-        dates.push_back(club->CurAnm->tDatum.str());
-    }
-    EXPECT_EQ(dates, (std::vector<std::string>{"25-05-01", "25-05-01", "25-06-01"}));
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"25-05-01/", "25-05-01/", "25-06-01/"}));
 }
 
 TEST_F(CompetitionTest, PlusThenMinusLeavesTheSumsByteForByte) {
@@ -282,6 +286,24 @@ TEST_F(CompetitionTest, EntriesAreSortedInNumberClassOrder) {
     EXPECT_EQ(c.CurAnm->Sum.nord, 0);
 }
 
+TEST_F(CompetitionTest, EqualOrderTextsChangePlacesInTheExchangeSort) {
+    // Two entries whose members are gone share the last order text; the
+    // exchange sort swaps equal texts, so they end up reversed behind the
+    // others (a stable sort would keep them in order).
+    ClubData& c = *club;
+    const std::int32_t a = AddMember("Asp", "Anna", "ZZ", "12");
+    c.NewAnmRec();
+    Entry(1, 99, "Zeta", "Gone1", "H21", 100);
+    Entry(2, 98, "Zeta", "Gone2", "H21", 100);
+    Entry(3, a, "Asp", "Anna", "H21", 100);
+    c.RecountAndSortEntries(+1);
+    std::vector<std::string> order;
+    for (int i = 1; i <= 4; ++i) order.push_back(c.CurAnm->persAnm[i].firstname.str());
+    EXPECT_EQ(order, (std::vector<std::string>{"Anna", "Gone2", "Gone1", ""}));
+    EXPECT_EQ(c.CurAnm->persAnm[2].prec, 98);
+    EXPECT_EQ(c.CurAnm->Sum.nord, 3);
+}
+
 TEST_F(CompetitionTest, RecountGivesStatisticsOnlyToAMemberOfTheEntrysNames) {
     ClubData& c = *club;
     c.CurInfo->Category[1].Name = "A";
@@ -332,19 +354,37 @@ TEST_F(CompetitionTest, HasEntriesReadsTeamTotalsFirst) {
     EXPECT_FALSE(c.HasEntries());
 }
 
-TEST_F(CompetitionTest, ARewriteWithoutItsTakeOutIsRefused) {
-    const std::int32_t rec = AddComp("25-05-01");
-    ASSERT_TRUE(Find(rec));
-    club->CurAnm->tDatum = "25-05-02";
-    std::int32_t r = rec;
-    club->AddCompetition(false, r);
-    EXPECT_FALSE(IsamSuccess);
-    std::int32_t k = 0;
+TEST_F(CompetitionTest, ARewriteWithoutItsTakeOutReplacesItsKey) {
+    // The import rewrites the competition it found by its key, with no
+    // take-out before: it is still listed once, under its new key.
+    const std::int32_t rec = AddComp("25-05-01", 1);
+    AddComp("25-06-01");
+    std::int32_t r = 0;
     bool found = false, fileEnd = true;
-    club->FindCompetition(FindRtn, "25-05-02", k, found, fileEnd);
-    EXPECT_FALSE(found);
-    club->FindCompetition(FindRtn, "25-05-01", k, found, fileEnd);
-    EXPECT_TRUE(found);
+    club->FindCompetition(FindRtn, "25-05-01", r, found, fileEnd);
+    ASSERT_TRUE(found);
+    club->CurAnm->Tvl = "Sprinten";
+    club->AddCompetition(false, r);
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"25-05-01/Sprinten", "25-06-01/"}));
+    EXPECT_EQ(StoredLink(rec), 1);
+
+    club->FindCompetition(FindRtn, "25-05-01", r, found, fileEnd);
+    ASSERT_TRUE(found);
+    club->CurAnm->tDatum = "25-07-01";
+    club->AddCompetition(false, r);
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"25-06-01/", "25-07-01/Sprinten"}));
+
+    // A freed competition is not written again.
+    club->DeleteCompetition(RcRtn, "", rec, true);
+    ASSERT_TRUE(IsamSuccess);
+    const std::string before = Bytes("Anm0101.DAT");
+    std::int32_t gone = rec;
+    club->AddCompetition(false, gone);
+    EXPECT_FALSE(IsamSuccess);
+    EXPECT_EQ(Bytes("Anm0101.DAT"), before);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"25-06-01/"}));
 }
 
 // 199 competitions of 46611 bytes: on the file-layer double, without fsync.
