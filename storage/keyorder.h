@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The UTF-16 code unit of each byte (every Windows-1252 character is one unit).
-extern const std::uint16_t KeyOrderUnit[256];
+extern const std::uint16_t* const KeyOrderUnit;
 
 // < 0, 0 or > 0; a key that is the beginning of a longer one is the smaller.
 int CompareKeyText(std::string_view a, std::string_view b);

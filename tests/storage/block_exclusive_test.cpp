@@ -9,6 +9,7 @@
 #include "storage/file_block.h"
 #include "storage/isam_status.h"
 #include "tests/storage/block_fixture.h"
+#include "tests/storage/held_file.h"
 #include "tests/support/temp_dir.h"
 
 // The engine-level operations, below the public checks.
@@ -83,8 +84,8 @@ TEST_F(BlockExclusive, AnotherProcessHoldingOneOfTheFiles) {
     };
     // The record file refused is 10140; the index file refused becomes 10010.
     for (const Case c : {Case{".DAT", 10140}, Case{".IX", 10010}, Case{".DIA", 10140}}) {
-        const std::string held = "flock -n " + name + c.ext + " -c 'sleep 1' & sleep 0.3";
-        ASSERT_EQ(std::system(held.c_str()), 0);
+        heldfile::HeldByAnotherProcess other(name + c.ext);
+        ASSERT_TRUE(other.held()) << c.ext;
         FileBlockPtr second = nullptr;
         OpenFileBlock(second, name);
         EXPECT_EQ(second, nullptr) << c.ext;
@@ -94,8 +95,6 @@ TEST_F(BlockExclusive, AnotherProcessHoldingOneOfTheFiles) {
         EXPECT_EQ(ReadFileBytes(name + ".IX"), ix) << c.ext;
         EXPECT_EQ(ReadFileBytes(name + ".DIA"), std::string(1, '\0')) << c.ext;
         EXPECT_TRUE(OpenFileBlocks.empty());
-        // Wait until the other process lets go.
-        ASSERT_EQ(std::system(("flock " + name + c.ext + " true").c_str()), 0);
     }
     OpenFileBlock(first, name);
     EXPECT_TRUE(IsamSuccess) << IsamError;

@@ -11,6 +11,7 @@
 
 #include "storage/file_layer.h"
 #include "storage/isam_status.h"
+#include "tests/storage/held_file.h"
 #include "tests/support/temp_dir.h"
 
 using testsupport::TempDir;
@@ -156,8 +157,8 @@ TEST(FileLayer, ExclusiveUseWithinTheProcessAndFromAnother) {
     IsamFileClose(a);
 
     // Another process holding the file (flock from the shell).
-    const std::string held = "flock -n " + name + " -c 'sleep 1.5' & sleep 0.5";
-    ASSERT_EQ(std::system(held.c_str()), 0);
+    heldfile::HeldByAnotherProcess other(name);
+    ASSERT_TRUE(other.held());
     ClearIsamStatus();
     IsamFileOpen(b);
     EXPECT_EQ(IsamDosError, 32);
