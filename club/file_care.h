@@ -98,6 +98,8 @@ public:
     // renames the moved-aside files back to the names they had. False (with
     // a message) when they could not all be put back.
     bool PutBack(std::string_view name);
+    // Whether files of the set still stand under the moved-aside names.
+    bool HoldsMovedFiles() const { return !original_[0].empty() || !original_[1].empty() || !original_[2].empty(); }
 
     FileBlockPtr block = nullptr;  // open while moved aside
     std::int32_t last = 0;         // its last record number

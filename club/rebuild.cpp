@@ -81,6 +81,7 @@ public:
 
     bool Members();
     bool Season(int s, std::int16_t selected);
+    void FollowMembers(int stoppedAt);
 
 private:
     bool ReadClub() {
@@ -101,12 +102,13 @@ private:
     bool Abandon(TempFileSet& tmp, const std::string& name) {
         failed = true;
         RebuildFailed(club_, name);
-        tmp.PutBack(name);
+        leftAsItWas_ = tmp.PutBack(name);
         return false;
     }
     bool RenumberInPlace(const std::string& anm);
 
     ClubData& club_;
+    bool leftAsItWas_ = false;  // the season that stopped the rebuild stands as it was
     int c_;
     std::string nn_;
 };
@@ -188,6 +190,7 @@ bool Rebuild::Season(int s, std::int16_t selected) {
     const std::string ss = ZeroPadInt(s, 2);
     const std::string anm = "Anm" + ss + nn_;
     const std::string lag = "Lag" + ss + nn_;
+    leftAsItWas_ = false;
     if (!club_.RecordFilePresent(anm)) return true;
 
     // Without its team file every team link would look dangling and be
@@ -214,6 +217,7 @@ bool Rebuild::Season(int s, std::int16_t selected) {
     if (!tmp.MoveToTempFileSet(anm)) {
         CloseQuiet(club_.LagFile);
         failed = true;
+        leftAsItWas_ = !tmp.HoldsMovedFiles();
         return false;
     }
     CreateFileBlock(club_.FileSetName(anm), static_cast<int>(AnmRecLen), 1, club_.AnmKeys);
@@ -283,6 +287,20 @@ bool Rebuild::Season(int s, std::int16_t selected) {
     if (!closed) return Abandon(tmp, anm);
     tmp.DropTempFileSet(anm);
     return true;
+}
+
+// The rebuild stopped at season `stoppedAt` after the member file was
+// rebuilt: the seasons it leaves as they were still get the new member
+// numbers, or their entries would point at other members. A season left
+// half-way (renumbered in part, or not put back) is not touched again.
+void Rebuild::FollowMembers(int stoppedAt) {
+    if (IsIdentity(table)) return;
+    for (int s = leftAsItWas_ ? stoppedAt : stoppedAt + 1; s <= MaxSeasons; ++s) {
+        const std::string anm = "Anm" + ZeroPadInt(s, 2) + nn_;
+        if (!club_.RecordFilePresent(anm)) continue;
+        if (!RenumberInPlace(anm))
+            Say(club_, 201, "\"" + anm + Ansi("\": medlemsnumren kunde ej uppdateras!"));
+    }
 }
 
 } // namespace
@@ -359,8 +377,7 @@ bool TempFileSet::DropTempFileSet(std::string_view name) {
 
 bool TempFileSet::PutBack(std::string_view name) {
     Close();
-    const bool anyMoved = !original_[0].empty() || !original_[1].empty() || !original_[2].empty();
-    if (!anyMoved) return true;
+    if (!HoldsMovedFiles()) return true;
     // Once the whole set was moved, whatever stands under its name is an
     // unfinished rebuild (its save file included: it must not be replayed
     // onto the old set). A set moved only in part has nothing new.
@@ -419,8 +436,9 @@ void RebuildIndexes(ClubData& club, FileCareServices&, void* owner) {
                 Ansi(" finns kvar från ett tidigare indexbygge och kan vara enda kopian av data. Flytta dem först!"));
         rebuild.failed = true;
     } else if (rebuild.Members()) {
-        for (int s = 1; s <= MaxSeasons; ++s)
-            if (!rebuild.Season(s, selected)) break;
+        int s = 1;
+        while (s <= MaxSeasons && rebuild.Season(s, selected)) ++s;
+        if (s <= MaxSeasons) rebuild.FollowMembers(s);
     }
 
     // Why it stopped stays on the message line after the club is selected again.

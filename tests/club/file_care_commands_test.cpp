@@ -2,6 +2,7 @@
 // backup (its files with and without a season, the copy into the data folder
 // refused, failures), the index rebuild (renumbering with holes, team links,
 // stale moved-aside files, failures part-way put back) and the new club file.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -182,6 +183,23 @@ protected:
 
     std::vector<std::string> Shown(int code) const { return svc.TextsShown(code); }
 
+    // Rebuilds club 1 with the `at`th write into files whose name holds
+    // `part` failing; returns the data folder's files as they were before.
+    std::map<std::string, std::string> RebuildFailingWrite(const std::string& part, int at, int* seen = nullptr) {
+        club->CloseDatabaseFiles();
+        auto before = FolderBytes(dir.str());
+        club->SwitchDatabase(1);
+        FailWritesTo layer;
+        layer.part = part;
+        layer.failAt = at;
+        {
+            LayerScope scope(&layer);
+            RebuildIndexes(*club, care, nullptr);
+        }
+        if (seen) *seen = layer.seen;
+        return before;
+    }
+
     NoSyncLayer fast_;
 
     ScriptedCare care;
@@ -312,7 +330,8 @@ TEST_F(FileCareTest, RebuildRenumbersEntriesPastHolesAndEmptyRows) {
     club->DeleteMember(RcRtn, "", 2, true);
     club->DeleteMember(RcRtn, "", 5, true);
     SelectSeason(1);
-    AddCompetition("25-04-01", {1, 3, 0, 4, 6, 0, 0, 7});
+    // A damaged row past the table's end and a negative one are kept as they are.
+    AddCompetition("25-04-01", {1, 3, 0, 4, 6, 0, 0, 7, 5000, -3});
     SelectSeason(10);
     AddCompetition("25-05-01", {7, 6, 4, 3});
     AddCompetition("25-05-02", {});
@@ -326,7 +345,7 @@ TEST_F(FileCareTest, RebuildRenumbersEntriesPastHolesAndEmptyRows) {
     EXPECT_EQ(FileLen(club->MedlFile), 6);
     EXPECT_EQ(UsedRecs(club->MedlFile), 5);
     // Old 3, 4, 6, 7 are now 2, 3, 4, 5; the rows after the empty one too.
-    EXPECT_EQ(Precs(1, "25-04-01"), (std::vector<int>{1, 2, 0, 3, 4, 0, 0, 5}));
+    EXPECT_EQ(Precs(1, "25-04-01"), (std::vector<int>{1, 2, 0, 3, 4, 0, 0, 5, 5000, -3}));
     EXPECT_EQ(Precs(10, "25-05-01"), (std::vector<int>{5, 4, 3, 2}));
     EXPECT_TRUE(Precs(10, "25-05-02").empty());
     SelectSeason(4);
@@ -475,17 +494,9 @@ TEST_F(FileCareTest, WithoutASelectedClubNothingIsRebuilt) {
 
 TEST_F(FileCareTest, AFailedMemberRebuildPutsTheSetBackAndStops) {
     Small(1);
-    club->CloseDatabaseFiles();
-    const auto before = FolderBytes(dir.str());
-    club->SwitchDatabase(1);
-    FailWritesTo layer;
-    layer.part = "/Medl01.";
-    layer.failAt = 40;
-    {
-        LayerScope scope(&layer);
-        RebuildIndexes(*club, care, nullptr);
-    }
-    ASSERT_GE(layer.seen, 40);
+    int seen = 0;
+    const auto before = RebuildFailingWrite("/Medl01.", 40, &seen);
+    ASSERT_GE(seen, 40);
     ASSERT_EQ(Shown(201).size(), 1u);
     EXPECT_EQ(Shown(201)[0].rfind("Kan ej \"Rename\" fil Medl01 misslyckad \"indexBuild\" ", 0), 0u) << Shown(201)[0];
     EXPECT_TRUE(StaleTempFiles(dir.str()).empty());
@@ -499,16 +510,7 @@ TEST_F(FileCareTest, AFailedSeasonIsPutBackAndLaterSeasonsAreLeft) {
     o.seasons = 3;
     o.holes = 0;  // the members keep their numbers, so the season put back stays right
     clubgen::Generate(*club, o);
-    club->CloseDatabaseFiles();
-    const auto before = FolderBytes(dir.str());
-    club->SwitchDatabase(1);
-    FailWritesTo layer;
-    layer.part = "/Anm0201.";
-    layer.failAt = 10;
-    {
-        LayerScope scope(&layer);
-        RebuildIndexes(*club, care, nullptr);
-    }
+    const auto before = RebuildFailingWrite("/Anm0201.", 10);
     ASSERT_EQ(Shown(201).size(), 1u);
     EXPECT_NE(Shown(201)[0].find("Anm0201"), std::string::npos);
     EXPECT_TRUE(StaleTempFiles(dir.str()).empty());
@@ -517,6 +519,26 @@ TEST_F(FileCareTest, AFailedSeasonIsPutBackAndLaterSeasonsAreLeft) {
     for (const char* n : {"Anm0201.DAT", "Anm0201.IX", "Anm0301.DAT", "Anm0301.IX", "Lag0301.DAT"})
         EXPECT_EQ(after[n], before.at(n)) << n;
     EXPECT_NE(after["Anm0101.IX"], "");
+}
+
+TEST_F(FileCareTest, SeasonsLeftByAFailedSeasonStillFollowTheRebuiltMembers) {
+    clubgen::Options o;
+    o.seasons = 3;
+    o.holes = 5;
+    const auto g = clubgen::Generate(*club, o);
+    // Holes before the last members: the rebuild moves them up.
+    ASSERT_LT(*std::min_element(g.deleted.begin(), g.deleted.end()), *std::max_element(g.live.begin(), g.live.end()));
+    const clubgen::Digest before = clubgen::TakeDigest(*club);
+    const auto files = RebuildFailingWrite("/Anm0201.", 10);
+    ASSERT_EQ(Shown(201).size(), 1u) << Shown(201).back();
+    EXPECT_NE(Shown(201)[0].find("Anm0201"), std::string::npos);
+    EXPECT_TRUE(StaleTempFiles(dir.str()).empty());
+    // Seasons 2 and 3 keep their indexes, and their entries name the same members.
+    EXPECT_TRUE(Bytes("Anm0201.IX") == files.at("Anm0201.IX"));
+    EXPECT_TRUE(Bytes("Anm0301.IX") == files.at("Anm0301.IX"));
+    EXPECT_TRUE(Bytes("Anm0301.DAT") != files.at("Anm0301.DAT")) << "season 3 not renumbered";
+    EXPECT_TRUE(clubgen::TakeDigest(*club) == before);
+    EXPECT_EQ(clubgen::CheckSums(*club), "");
 }
 
 TEST_F(FileCareTest, MembersBeyondTheLimitStopTheRebuildRatherThanBeingLost) {
