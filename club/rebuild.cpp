@@ -4,8 +4,9 @@
 // whose rebuild fails part-way is put back under its own names and the
 // rebuild stops there, so no data are lost and no later set is renumbered
 // against a member file that was not rebuilt.
-#include <numeric>
 #include <memory>
+#include <numeric>
+#include <set>
 
 #include "base/codepage.h"
 #include "base/text.h"
@@ -239,6 +240,7 @@ bool Rebuild::Season(int s, std::int16_t selected) {
     Announce(anm, tmp.last);
 
     const std::int32_t teamLast = FileLen(club_.LagFile) - 1;
+    std::set<std::int32_t> emptyTeams;  // team records without rows in use
     auto old = std::make_unique<AnmRec>();
     for (std::int32_t k = 1; k <= tmp.last; ++k) {
         GetRec(tmp.block, k, old.get());
@@ -262,8 +264,10 @@ bool Rebuild::Season(int s, std::int16_t selected) {
                 club_.NewLagRec();
                 cur.laganm = 0;
             } else if (club_.CurLag->L[0].antal == 0) {
-                club_.DeleteTeamRecord(RcRtn, "", link, true);
-                if (!IsamSuccess) return fail();
+                // Freed once the season is rebuilt: a set put back still
+                // links it, and must not find its slot given to another.
+                emptyTeams.insert(link);
+                club_.NewLagRec();
                 cur.laganm = 0;
             }
         }
@@ -282,6 +286,12 @@ bool Rebuild::Season(int s, std::int16_t selected) {
     CloseFileBlock(club_.AnmFile);
     club_.AnmFile = nullptr;
     const bool closed = IsamSuccess;
+    if (closed) {
+        // No competition links them any more; one that cannot be freed
+        // only keeps its slot.
+        for (const std::int32_t t : emptyTeams) club_.DeleteTeamRecord(RcRtn, "", t, true);
+        ClearIsamStatus();
+    }
     CloseQuiet(club_.LagFile);
     club_.SeasonFilesOpen = false;
     if (!closed) return Abandon(tmp, anm);

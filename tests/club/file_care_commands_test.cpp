@@ -419,6 +419,16 @@ TEST_F(FileCareTest, RebuildDropsDanglingTeamLinksAndFreesEmptyTeamRecords) {
     DeleteRec(club->LagFile, 3);
     ASSERT_TRUE(IsamSuccess);
 
+    // A rebuild that fails once the season's competitions are stored (at the
+    // club record's write) puts the set back: the team records its
+    // competitions link are all still there, none freed under them.
+    const auto files = RebuildFailingWrite("/MedlZelm.", 3);
+    ASSERT_EQ(Shown(201).size(), 1u);
+    EXPECT_NE(Shown(201)[0].find("Anm0101"), std::string::npos) << Shown(201)[0];
+    EXPECT_TRUE(Bytes("Anm0101.DAT") == files.at("Anm0101.DAT"));
+    EXPECT_TRUE(Bytes("Lag0101.DAT") == files.at("Lag0101.DAT"));
+    svc.shown.clear();
+
     RebuildIndexes(*club, care, nullptr);
     ASSERT_TRUE(Shown(201).empty());
     SelectSeason(1);
