@@ -210,8 +210,13 @@ private:
     // Step 2 of the navigation form on key path 1 of a block.
     void StepKeyPath(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
                      bool& fileEnd);
-    // Step 4 of storing a competition: its team record stored or freed.
-    bool StoreTeamStep();
+    // Step 4 of storing a competition: a team record with rows stored (a new
+    // one linked), an emptied one unlinked in the buffer and named in
+    // toFree. FreeTeamStep frees it once the competition is stored without
+    // the link (stored), or links it again in the buffer; it returns ok
+    // and the status of the first failure.
+    bool StoreTeamStep(std::int32_t& toFree);
+    bool FreeTeamStep(std::int32_t toFree, bool stored, bool ok);
     KeyPosition medlPos_, anmPos_;
 
     // Message line := text, shown under the code.

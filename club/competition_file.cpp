@@ -67,31 +67,34 @@ void ClubData::FindCompetition(FixtRtnTypes mode, std::string_view key, std::int
         if (found) {
             AnmState[1] = rec;
             const std::int32_t link = CurAnm->laganm;
-            bool dropOnFile = false;
             if (link < 1) {
                 NewLagRec();
             } else {
                 std::int32_t l = link;
                 bool lf = false, le = true;
                 ReadTeamRecord(RcRtn, "", l, lf, le);
+                // The dropped link reaches the file too, and before the team
+                // record is freed: the freed slot may go to another
+                // competition's team record, which this competition must
+                // then not read as its own.
+                auto dropOnFile = [&] {
+                    read->laganm = 0;
+                    PutRec(AnmFile, rec, read.get());
+                    return IsamSuccess;
+                };
                 if (!lf) {
                     // A link to a free or missing slot; only a read that
                     // worked says it is gone for good.
-                    dropOnFile = IsamSuccess;
+                    if (IsamSuccess) dropOnFile();
                     NewLagRec();
                     CurAnm->laganm = 0;
-                } else if (CurLag->L[0].antal == 0) {
+                } else if (CurLag->L[0].antal == 0 && dropOnFile()) {
                     DeleteTeamRecord(RcRtn, "", link, true);
-                    dropOnFile = IsamSuccess;
                     CurAnm->laganm = 0;
                 }
-            }
-            if (dropOnFile) {
-                // The dropped link reaches the file too: the freed slot may
-                // go to another competition's team record, which this
-                // competition must then not read as its own.
-                read->laganm = 0;
-                PutRec(AnmFile, rec, read.get());
+                // An empty team record whose link could not be dropped on the
+                // file stays linked in the buffer; storing the competition
+                // frees it then.
             }
             CacheAnmRec(rec);
         }
@@ -99,14 +102,18 @@ void ClubData::FindCompetition(FixtRtnTypes mode, std::string_view key, std::int
     fileEnd = !found;
 }
 
-bool ClubData::StoreTeamStep() {
+bool ClubData::StoreTeamStep(std::int32_t& toFree) {
+    toFree = 0;
     if (CurLag->L[0].antal <= 0) {
-        // A link to a slot that holds no live team record is only dropped.
-        if (CurAnm->laganm > 0 && SlotLive<LagRec>(LagFile, CurAnm->laganm)) {
-            DeleteTeamRecord(RcRtn, "", CurAnm->laganm, true);
-            if (!IsamSuccess) return false;
+        // A live team record is freed only after the competition is stored
+        // without its link (FreeTeamStep); a link to a slot that holds no
+        // live team record is only dropped.
+        if (CurAnm->laganm > 0) {
+            if (SlotLive<LagRec>(LagFile, CurAnm->laganm))
+                toFree = CurAnm->laganm;
+            else if (!IsamSuccess)
+                return false;
         }
-        if (!IsamSuccess) return false;
         CurAnm->laganm = 0;
         return true;
     }
@@ -115,6 +122,24 @@ bool ClubData::StoreTeamStep() {
     if (!IsamSuccess) return false;
     CurAnm->laganm = l;
     return true;
+}
+
+bool ClubData::FreeTeamStep(std::int32_t toFree, bool stored, bool ok) {
+    if (toFree <= 0) return ok;
+    if (!stored) {
+        // The file still links to it: it stays, and stays linked in the
+        // buffer, so that storing again frees it.
+        CurAnm->laganm = toFree;
+        return false;
+    }
+    // Freed last: a failure here leaves only an unlinked team record.
+    const IsamStatusSnapshot first = IsamStatusSnapshot::Take();
+    DeleteTeamRecord(RcRtn, "", toFree, true);
+    if (!ok) {
+        first.Restore();
+        return false;
+    }
+    return IsamSuccess;
 }
 
 void ClubData::AddCompetition(bool add, std::int32_t& rec) {
@@ -162,11 +187,13 @@ void ClubData::AddCompetition(bool add, std::int32_t& rec) {
         GetRec(AnmFile, rec, stored.get());
         ok = IsamSuccess;
     }
-    if (ok) ok = StoreTeamStep();
+    std::int32_t toFree = 0;
+    if (ok) ok = StoreTeamStep(toFree);
     if (ok) {
         PutRec(AnmFile, rec, CurAnm.get());
         ok = IsamSuccess;
     }
+    const bool written = ok;
     if (ok && stored) {
         DeleteKey(AnmFile, 1, rec, stored->tDatum.view());
         ok = IsamSuccess;
@@ -179,6 +206,7 @@ void ClubData::AddCompetition(bool add, std::int32_t& rec) {
         AddKey(AnmFile, 1, rec, CurAnm->tDatum.view());
         ok = IsamSuccess;
     }
+    ok = FreeTeamStep(toFree, written, ok);
     const IsamStatusSnapshot status = IsamStatusSnapshot::Take();
     AnmRecFromOem(*CurAnm);
     if (ok) CacheAnmRec(rec);
@@ -189,11 +217,13 @@ void ClubData::PutCompetition(std::int32_t rec) {
     AnmRecToOem(*CurAnm);
     bool ok = CurAnm->DataStatus == 0 && SlotLive<AnmRec>(AnmFile, rec);
     if (!ok && IsamSuccess) IsamSetError(IsamErrPutRecRef);
-    if (ok) ok = StoreTeamStep();
+    std::int32_t toFree = 0;
+    if (ok) ok = StoreTeamStep(toFree);
     if (ok) {
         PutRec(AnmFile, rec, CurAnm.get());
         ok = IsamSuccess;
     }
+    ok = FreeTeamStep(toFree, ok, ok);
     const IsamStatusSnapshot status = IsamStatusSnapshot::Take();
     AnmRecFromOem(*CurAnm);
     if (ok) CacheAnmRec(rec);

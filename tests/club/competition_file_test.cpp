@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "base/codepage.h"
@@ -387,44 +388,93 @@ TEST_F(CompetitionTest, ARewriteWithoutItsTakeOutReplacesItsKey) {
     EXPECT_EQ(Walk(), (std::vector<std::string>{"25-06-01/"}));
 }
 
-// 199 competitions of 46611 bytes: on the file-layer double, without fsync.
-TEST(CompetitionLimitTest, The200thCompetitionIsRefused) {
-    FileLayerDouble fs;
-    SetFileLayer(&fs);
-    {
-        LocalClubServices svc;
-        svc.dataDir = "/data";
-        svc.startIsam = [] { return InitIsam(0, 64) >= 8; };
-        svc.exitIsam = [] { ::ExitIsam(); };
-        ClubData club(svc);
-        ASSERT_TRUE(club.AllocateRecordBuffers());
-        CreateFileBlock("/data/MedlZelm", static_cast<int>(sizeof(InfoRec)), 0, club.InfoKeys);
-        club.OpenInfoFile();
-        club.NewInfoRec();
-        std::int32_t n = 0;
-        club.WriteInfoRec(true, n);
-        club.CreateMemberFile();
-        club.CurInfo->anmval = 1;
-        club.OpenSeasonFiles(true);
-        ASSERT_TRUE(club.SeasonFilesOpen) << IsamError << " " << club.MedlFileOpen << " " << club.InfoFilePresent << " " << svc.messageLine;
-        for (int i = 1; i <= MaxCompetitions; ++i) {
-            club.NewAnmRec();
-            std::int32_t rec = 0;
-            club.AddCompetition(true, rec);
-            ASSERT_EQ(rec, i) << IsamError;
-        }
-        club.NewAnmRec();
-        std::int32_t rec = 5;
-        club.AddCompetition(true, rec);
-        EXPECT_FALSE(IsamSuccess);
-        EXPECT_EQ(rec, 0);
-        // 200 right-aligned in four places, as the text is built.
-        EXPECT_EQ(svc.messageLine, Ansi("Maxantalet [ 200] uppnått. Kan ej addera!"));
-        EXPECT_EQ(UsedRecs(club.AnmFile), 199);
-        club.EndClubData();
+// --- on the file-layer double: no fsync, and failures on demand ---
+
+class CompetitionDoubleTest : public CompetitionTest {
+protected:
+    void SetUp() override {
+        SetFileLayer(&fs);
+        CompetitionTest::SetUp();
     }
-    IsamCloseAtProgramEnd();
-    SetFileLayer(nullptr);
+    void TearDown() override {
+        CompetitionTest::TearDown();
+        SetFileLayer(nullptr);
+    }
+    // Links of live competitions that another one shares or that lead to a
+    // free slot.
+    std::string BadLinks() {
+        std::string bad;
+        std::set<std::int32_t> links;
+        auto anm = std::make_unique<AnmRec>();
+        auto lag = std::make_unique<LagRec>();
+        for (std::int32_t r = 1; r < FileLen(club->AnmFile); ++r) {
+            GetRec(club->AnmFile, r, anm.get());
+            if (anm->DataStatus != 0 || anm->laganm < 1) continue;
+            if (!links.insert(anm->laganm).second) bad += "shared " + std::to_string(anm->laganm) + " ";
+            GetRec(club->LagFile, anm->laganm, lag.get());
+            if (!IsamSuccess || lag->DataStatus != 0) bad += "free " + std::to_string(anm->laganm) + " ";
+        }
+        return bad;
+    }
+    FileLayerDouble fs;
+};
+
+TEST_F(CompetitionDoubleTest, The200thCompetitionIsRefused) {
+    for (int i = 1; i <= MaxCompetitions; ++i) {
+        club->NewAnmRec();
+        std::int32_t rec = 0;
+        club->AddCompetition(true, rec);
+        ASSERT_EQ(rec, i) << IsamError;
+    }
+    club->NewAnmRec();
+    std::int32_t rec = 5;
+    club->AddCompetition(true, rec);
+    EXPECT_FALSE(IsamSuccess);
+    EXPECT_EQ(rec, 0);
+    // 200 right-aligned in four places, as the text is built.
+    EXPECT_EQ(svc.messageLine, Ansi("Maxantalet [ 200] uppnått. Kan ej addera!"));
+    EXPECT_EQ(UsedRecs(club->AnmFile), 199);
+}
+
+TEST_F(CompetitionDoubleTest, AFailedWriteNeverLeavesTwoCompetitionsOnOneTeamRecord) {
+    // Each write of dropping an emptied team record fails in turn, in a
+    // change and in a read that finds the record empty: the slot is freed
+    // only once no stored competition links to it, so the team records
+    // stored afterwards are never shared.
+    for (int n = 1; n <= 30; ++n) {
+        for (const bool byRead : {false, true}) {
+            SCOPED_TRACE((byRead ? "read, failing write " : "change, failing write ") + std::to_string(n));
+            fs.ClearFailures();
+            club->CloseSeasonFiles();
+            DeleteFileBlock(File("Anm0101"));
+            DeleteFileBlock(File("Lag0101"));
+            SelectSeason(1);
+            const std::int32_t a = AddComp("25-05-01", 2);
+            ASSERT_EQ(club->CurAnm->laganm, 1);
+            if (byRead) {
+                auto lag = std::make_unique<LagRec>();
+                GetRec(club->LagFile, 1, lag.get());
+                lag->L[0].antal = 0;
+                PutRec(club->LagFile, 1, lag.get());
+            }
+            fs.FailCall(FileOp::WriteAt, n);
+            if (byRead) {
+                Find(a);
+            } else {
+                Find(a);
+                club->DeleteCompetition(RcRtn, "", a, false);
+                club->CurLag->L[1].antal = 0;
+                club->CurLag->L[2].antal = 0;
+                club->RecountTeamTotals();
+                std::int32_t rec = a;
+                club->AddCompetition(false, rec);
+            }
+            fs.ClearFailures();
+            AddComp("25-06-01", 1);
+            AddComp("25-07-01", 1);
+            EXPECT_EQ(BadLinks(), "");
+        }
+    }
 }
 
 } // namespace
