@@ -434,16 +434,17 @@ void RebuildIndexes(ClubData& club, FileCareServices&, void* owner) {
     const std::int16_t selected = club.CurInfo->anmval;
 
     Rebuild rebuild(club, c);
-    if (c == 0) {
-        Say(club, 1, cs.MsgText(522));
-        rebuild.failed = true;
-    } else if (const auto stale = StaleTempFiles(club.CurrentDataDir); !stale.empty()) {
-        // They hold an earlier rebuild's old set, maybe the only copy of it.
+    if (const auto stale = StaleTempFiles(club.CurrentDataDir); !stale.empty()) {
+        // They hold an earlier rebuild's old set, maybe the only copy of it
+        // (told first: a member set stuck there leaves no club to select).
         std::string names;
         for (const std::string& n : stale) names += (names.empty() ? "" : " ") + n;
         Say(club, 201,
             Ansi("Indexbygget avbrutet: ") + names +
                 Ansi(" finns kvar från ett tidigare indexbygge och kan vara enda kopian av data. Flytta dem först!"));
+        rebuild.failed = true;
+    } else if (c == 0) {
+        Say(club, 1, cs.MsgText(522));
         rebuild.failed = true;
     } else if (rebuild.Members()) {
         int s = 1;

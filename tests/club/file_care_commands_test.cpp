@@ -502,6 +502,22 @@ TEST_F(FileCareTest, WithoutASelectedClubNothingIsRebuilt) {
     EXPECT_EQ(svc.shown.at(0).code, 39);
 }
 
+TEST_F(FileCareTest, AMemberSetStuckAsideIsToldEvenWithNoClubToSelect) {
+    // A rebuild cut off after moving the member file aside: the club cannot
+    // be selected, and the files that hold its members are named.
+    Small();
+    club->CloseDatabaseFiles();
+    for (const char* ext : {".DAT", ".IX", ".DIA"})
+        fs::rename(File(std::string("Medl01") + ext), File(std::string("filetmp") + ext));
+    club->SwitchDatabase(1);
+    ASSERT_FALSE(club->MedlFileOpen);
+    svc.shown.clear();
+    RebuildIndexes(*club, care, nullptr);
+    ASSERT_EQ(Shown(201).size(), 1u);
+    EXPECT_NE(Shown(201)[0].find("filetmp.DAT"), std::string::npos) << Shown(201)[0];
+    EXPECT_TRUE(fs::exists(File("filetmp.DAT")));
+}
+
 TEST_F(FileCareTest, AFailedMemberRebuildPutsTheSetBackAndStops) {
     Small(1);
     int seen = 0;
