@@ -421,6 +421,8 @@ public:
         }
         if (parent) {
             IndexPageView pv = parent->view();
+            // An inner page without items is damaged: it has no sibling to offer.
+            if (pv.count() < 1) return 10170;
             const bool toRight = ci < pv.count();
             const int sibIdx = toRight ? ci + 1 : ci - 1;
             PagePin s;

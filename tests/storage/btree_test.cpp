@@ -356,6 +356,24 @@ TEST_F(BtreeTest, DamagedPagesFailWith10170) {
     }
 }
 
+// An inner page without items has no sibling to offer a full child: the
+// insert fails instead of reading before the page (key length 30, so that
+// such a read would leave the page buffer).
+TEST_F(BtreeTest, FullChildOfAnEmptiedInnerPageFailsWith10170) {
+    MemIndex m({{30, false}});
+    BtreeBlock& b = m.block();
+    for (int i = 0; i < 63; ++i) ASSERT_EQ(BtreeAddKey(b, 1, i + 1, Key("K%03d", i)), 0);
+    IndexPageView root = Page(m, 1, m.paths[1].root);
+    // The left leaf still holds the items it had before the split: 62 is a full page.
+    Page(m, 1, root.child(0)).setCount(62);
+    root.setCount(0);
+    m.reopen();
+    const std::vector<std::uint8_t> before = m.index;
+    EXPECT_EQ(BtreeAddKey(b, 1, 99, "A"), 10003);
+    EXPECT_EQ(m.index, before);
+    EXPECT_EQ(m.save.size(), 1u);
+}
+
 TEST_F(BtreeTest, BrokenFreeChainFailsTheAllocation) {
     for (std::int32_t badFirst : {0, 99, -7}) {
         MemIndex m({{18, false}});
