@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
-  # text checks (iconv lives in libc-bin), file locking from the shell
+  # the iconv program (libc-bin; the code page test uses glibc's own converters), flock(1) (util-linux)
   libc-bin util-linux
   # PDF checks
   poppler-utils qpdf
