@@ -221,7 +221,7 @@ void ClubData::RefreshInfoCounts() {
 
 void ClubData::OpenInfoFile() {
     InfoFilePresent = false;
-    OpenFileBlock(InfoFile, FileSetName(InfoFileBase));
+    OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (IsamSuccess) {
         RefreshInfoCounts();
         CloseBlockQuiet(InfoFile);
@@ -266,7 +266,7 @@ bool ClubData::PutInfoChecked(std::int32_t n) {
 void ClubData::ReadInfoRec(FixtRtnTypes mode, std::string_view key, std::int32_t& n, bool& found, bool& fileEnd) {
     found = false;
     fileEnd = true;
-    OpenFileBlock(InfoFile, FileSetName(InfoFileBase));
+    OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (!IsamSuccess) {
         InfoFile = nullptr;
         n = 0;
@@ -303,7 +303,7 @@ void ClubData::ReadInfoRec(FixtRtnTypes mode, std::string_view key, std::int32_t
 }
 
 void ClubData::WriteInfoRec(bool add, std::int32_t& n) {
-    OpenFileBlock(InfoFile, FileSetName(InfoFileBase));
+    OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (!IsamSuccess) {
         InfoFile = nullptr;
         return;
@@ -351,7 +351,7 @@ void ClubData::FillDatabaseMenus(DatabaseMenu& selectMenu, DatabaseMenu& deleteM
         for (int i = 0; i < MaxClubs; ++i) setBoth(i, "vakant", false);
         return;
     }
-    OpenFileBlock(InfoFile, FileSetName(InfoFileBase));
+    OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (!IsamSuccess) {
         InfoFile = nullptr;
         for (int i = 0; i < MaxClubs; ++i) setBoth(i, "vakant", false);
@@ -405,7 +405,7 @@ void ClubData::RemoveDatabase(int n, bool confirm) {
     }
     if (!Message(101, "ZLDataBas: " + CurInfo->Klubb.str() + " raderas ")) return;
     DeleteClubFiles();
-    OpenFileBlock(InfoFile, FileSetName(InfoFileBase));
+    OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (IsamSuccess) {
         DeleteRec(InfoFile, n);
         const IsamStatusSnapshot keep = IsamStatusSnapshot::Take();
@@ -472,7 +472,7 @@ void ClubData::ReopenLastDatabase() {
 
 void ClubData::OpenMemberFile() {
     if (!InfoFilePresent || InfoState[1] == 0) return;
-    OpenFileBlock(MedlFile, FileSetName("Medl" + ClubDigits()));
+    OpenFileBlock(MedlFile, FileSetName("Medl" + ClubDigits()), static_cast<int>(MedlRecLen));
     MedlFileOpen = IsamSuccess;
     if (!MedlFileOpen) MedlFile = nullptr;
     services.SetRememberedClub(MedlFileOpen ? InfoState[1] : 0);
@@ -531,7 +531,7 @@ void ClubData::OpenSeasonFiles(bool create) {
     // repair) is reported and never created anew over its data.
     auto openSet = [&](FileBlockPtr& fb, const std::string& set, int recLen, int keys, const KeyPathSpecs& specs,
                        bool clearStats) {
-        OpenFileBlock(fb, FileSetName(set));
+        OpenFileBlock(fb, FileSetName(set), recLen);
         if (IsamSuccess) return true;
         fb = nullptr;
         if (RecordFilePresent(set)) {
@@ -544,7 +544,7 @@ void ClubData::OpenSeasonFiles(bool create) {
                 ZeroRecord(CurInfo->CategoryAnm[CurInfo->anmval][c]);
         CreateFileBlock(FileSetName(set), recLen, keys, specs);
         if (!IsamSuccess) return false;
-        OpenFileBlock(fb, FileSetName(set));
+        OpenFileBlock(fb, FileSetName(set), recLen);
         if (!IsamSuccess) {
             fb = nullptr;
             return false;
@@ -575,7 +575,7 @@ void ClubData::CloseSeasonFiles() {
 
 void ClubData::CloseDatabaseFiles() {
     if (!MedlFileOpen) return;
-    OpenFileBlock(InfoFile, FileSetName(InfoFileBase));
+    OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (IsamSuccess) {
         const int c = InfoState[1];
         if (c != 0 && CurInfo->DataStatus == 0 && !PutInfoChecked(c)) {

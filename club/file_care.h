@@ -87,11 +87,12 @@ public:
     TempFileSet(const TempFileSet&) = delete;
     TempFileSet& operator=(const TempFileSet&) = delete;
 
-    // Moves the set `name` (a base name such as "Medl01") aside and opens it.
+    // Moves the set `name` (a base name such as "Medl01") aside and opens it;
+    // a set whose record length is not recLen does not open.
     // False when its record file is not there (no message) or when a rename
     // or the open failed (message 518 + name + 519; whatever was renamed is
     // renamed back).
-    bool MoveToTempFileSet(std::string_view name);
+    bool MoveToTempFileSet(std::string_view name, int recLen);
     // Closes the moved-aside set and deletes it, once `name` is rebuilt.
     bool DropTempFileSet(std::string_view name);
     // Gives up the rebuild of `name`: deletes the new set of that name and

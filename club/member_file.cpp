@@ -263,7 +263,7 @@ void ClubData::DeleteAllMembers(void* owner) {
         keep.Restore();
     }
     // Whatever the create did, the club goes on with the member file there is.
-    OpenFileBlock(MedlFile, name);
+    OpenFileBlock(MedlFile, name, static_cast<int>(MedlRecLen));
     MedlFileOpen = IsamSuccess;
     if (!MedlFileOpen) MedlFile = nullptr;
 
@@ -274,7 +274,7 @@ void ClubData::DeleteAllMembers(void* owner) {
             CurInfo->Category[c].Count = 0;
             CurInfo->Category[c].sumavg = 0.0;
         }
-        OpenFileBlock(InfoFile, FileSetName(InfoFileBase));
+        OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
         if (IsamSuccess) {
             if (!PutInfoChecked(InfoState[1])) {
                 const IsamStatusSnapshot keep = IsamStatusSnapshot::Take();

@@ -117,7 +117,7 @@ private:
 bool Rebuild::Members() {
     const std::string name = "Medl" + nn_;
     TempFileSet tmp(club_);
-    if (!tmp.MoveToTempFileSet(name)) {
+    if (!tmp.MoveToTempFileSet(name, static_cast<int>(MedlRecLen))) {
         failed = true;
         return false;
     }
@@ -125,7 +125,7 @@ bool Rebuild::Members() {
     std::iota(table.begin(), table.end(), 0);
 
     CreateFileBlock(club_.FileSetName(name), static_cast<int>(MedlRecLen), 1, club_.MedlKeys);
-    if (IsamSuccess) OpenFileBlock(club_.MedlFile, club_.FileSetName(name));
+    if (IsamSuccess) OpenFileBlock(club_.MedlFile, club_.FileSetName(name), static_cast<int>(MedlRecLen));
     if (!IsamSuccess) {
         club_.MedlFile = nullptr;
         return Abandon(tmp, name);
@@ -170,7 +170,7 @@ bool Rebuild::Members() {
 
 bool Rebuild::RenumberInPlace(const std::string& anm) {
     FileBlockPtr fb = nullptr;
-    OpenFileBlock(fb, club_.FileSetName(anm));
+    OpenFileBlock(fb, club_.FileSetName(anm), static_cast<int>(AnmRecLen));
     if (!IsamSuccess) return false;
     auto rec = std::make_unique<AnmRec>();
     const std::int32_t last = FileLen(fb) - 1;
@@ -197,7 +197,7 @@ bool Rebuild::Season(int s, std::int16_t selected) {
     // Without its team file every team link would look dangling and be
     // dropped: such a season keeps its files, and only its member
     // references follow the rebuilt member file.
-    OpenFileBlock(club_.LagFile, club_.FileSetName(lag));
+    OpenFileBlock(club_.LagFile, club_.FileSetName(lag), static_cast<int>(LagRecLen));
     if (!IsamSuccess) {
         club_.LagFile = nullptr;
         std::string text = "Filen \"" + lag + Ansi("\" kan ej öppnas: \"") + anm + "\" indexeras ej";
@@ -215,14 +215,14 @@ bool Rebuild::Season(int s, std::int16_t selected) {
     }
 
     TempFileSet tmp(club_);
-    if (!tmp.MoveToTempFileSet(anm)) {
+    if (!tmp.MoveToTempFileSet(anm, static_cast<int>(AnmRecLen))) {
         CloseQuiet(club_.LagFile);
         failed = true;
         leftAsItWas_ = !tmp.HoldsMovedFiles();
         return false;
     }
     CreateFileBlock(club_.FileSetName(anm), static_cast<int>(AnmRecLen), 1, club_.AnmKeys);
-    if (IsamSuccess) OpenFileBlock(club_.AnmFile, club_.FileSetName(anm));
+    if (IsamSuccess) OpenFileBlock(club_.AnmFile, club_.FileSetName(anm), static_cast<int>(AnmRecLen));
     if (!IsamSuccess) {
         club_.AnmFile = nullptr;
         CloseQuiet(club_.LagFile);
@@ -323,7 +323,7 @@ TempFileSet::~TempFileSet() { Close(); }
 
 void TempFileSet::Close() { CloseQuiet(block); }
 
-bool TempFileSet::MoveToTempFileSet(std::string_view name) {
+bool TempFileSet::MoveToTempFileSet(std::string_view name, int recLen) {
     IsamSetError(IsamErrFileNotFound);  // the engine flag: failure until the set is open
     const BlockFileNames from = BlockNames(std::string(name));
     const BlockFileNames to = BlockNames(club_.FileSetName(TempBase));
@@ -358,7 +358,7 @@ bool TempFileSet::MoveToTempFileSet(std::string_view name) {
         return false;
     }
     complete_ = true;
-    OpenFileBlock(block, club_.FileSetName(TempBase));
+    OpenFileBlock(block, club_.FileSetName(TempBase), recLen);
     if (!IsamSuccess) {
         block = nullptr;
         const IsamStatusSnapshot keep = IsamStatusSnapshot::Take();

@@ -235,6 +235,19 @@ void OpenFileBlock(FileBlockPtr& fb, std::string_view name) {
     TraceIsamCall("OpenFileBlock: " + std::string(name));
 }
 
+void OpenFileBlock(FileBlockPtr& fb, std::string_view name, int expectedRecLen) {
+    FileBlockPtr opened = nullptr;
+    OpenFileBlock(opened, name);
+    if (!IsamSuccess) return;
+    if (opened->recLen() != expectedRecLen) {
+        CloseFileBlock(opened);
+        ClearIsamStatus();
+        IsamSetError(10010);
+        return;
+    }
+    fb = opened;
+}
+
 void CloseFileBlock(FileBlockPtr& fb) {
     if (EntryCheck(fb)) isam_engine::CloseFileBlock(fb);
     TraceIsamCall("CloseFileBlock");

@@ -61,6 +61,11 @@ void TraceIsamCall(std::string_view what);
 void CreateFileBlock(std::string_view name, int recLen, int keyPathCount, const KeyPathSpecs& specs);
 void DeleteFileBlock(std::string_view name);
 void OpenFileBlock(FileBlockPtr& fb, std::string_view name);
+// Opens like OpenFileBlock, but refuses with 10010 (leaving nothing open) a
+// block whose record length is not expectedRecLen: the engine reads and
+// writes records of the length the file's header gives, so a damaged header
+// would otherwise make GetRec write past the caller's record buffer.
+void OpenFileBlock(FileBlockPtr& fb, std::string_view name, int expectedRecLen);
 void CloseFileBlock(FileBlockPtr& fb);
 void AddRec(FileBlockPtr fb, std::int32_t& ref, const void* buffer);
 void GetRec(FileBlockPtr fb, std::int32_t ref, void* buffer, bool readWithoutLock = false);

@@ -443,3 +443,38 @@ TEST_F(ClubTest, ListFiltersAreSetAsideAndRestoredExactly) {
 }
 
 } // namespace
+
+// The engine reads records of the length in the file's header: a club, member
+// or season file of another length must not open, or a read would run past
+// the record buffer.
+TEST_F(ClubTest, FilesOfAnotherRecordLengthDoNotOpen) {
+    MakeClubFile();
+    AddClub("OK Alfa");
+    SelectSeason(2);
+    ASSERT_TRUE(club->SeasonFilesOpen);
+    club->CloseDatabaseFiles();
+
+    KeyPathSpecs one{};
+    one.forPath(1) = {30, 1};
+    DeleteFileBlock(File("Anm0201"));
+    CreateFileBlock(File("Anm0201"), 50000, 1, one);
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    club->SwitchDatabase(1);
+    EXPECT_TRUE(club->MedlFileOpen);
+    EXPECT_FALSE(club->SeasonFilesOpen);
+    EXPECT_EQ(club->CurInfo->anmval, 0);
+    EXPECT_TRUE(Exists("Anm0201.DAT"));  // reported, never created anew over it
+    club->CloseDatabaseFiles();
+
+    DeleteFileBlock(File("Medl01"));
+    CreateFileBlock(File("Medl01"), 2000, 1, one);
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    club->SwitchDatabase(1);
+    EXPECT_FALSE(club->MedlFileOpen);
+
+    DeleteFileBlock(File("MedlZelm"));
+    CreateFileBlock(File("MedlZelm"), 10000, 0, one);
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    club->OpenInfoFile();
+    EXPECT_FALSE(club->InfoFilePresent);
+}

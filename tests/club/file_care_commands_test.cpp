@@ -602,14 +602,14 @@ TEST_F(FileCareTest, AMoveAsideThatFailsHalfwayRenamesBack) {
     clubtest::HeldFile held(File("Medl01.IX"));
     ASSERT_TRUE(held.held());
     TempFileSet tmp(*club);
-    EXPECT_FALSE(tmp.MoveToTempFileSet("Medl01"));
+    EXPECT_FALSE(tmp.MoveToTempFileSet("Medl01", static_cast<int>(MedlRecLen)));
     EXPECT_EQ(Shown(201).back(), "Kan ej \"Rename\" fil Medl01 misslyckad \"indexBuild\" ");
     held.Release();
     EXPECT_TRUE(StaleTempFiles(dir.str()).empty());
     EXPECT_EQ(Changed(FolderBytes(dir.str()), before), std::vector<std::string>{});
     // A set that is not there: nothing happens, no message.
     svc.shown.clear();
-    EXPECT_FALSE(tmp.MoveToTempFileSet("Anm0901"));
+    EXPECT_FALSE(tmp.MoveToTempFileSet("Anm0901", static_cast<int>(AnmRecLen)));
     EXPECT_TRUE(svc.shown.empty());
 }
 

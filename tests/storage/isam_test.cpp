@@ -407,3 +407,23 @@ TEST(IsamHandles, ExtendHandlesAsksForMoreAndReportsWhatIsNotGranted) {
 }
 
 }  // namespace
+
+TEST_F(IsamTest, OpenWithARecordLengthRefusesABlockOfAnotherLength) {
+    Start();
+    KeyPathSpecs specs{};
+    CreateFileBlock("/d/R", 40, 0, specs);
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+
+    FileBlockPtr fb = nullptr;
+    OpenFileBlock(fb, "/d/R", 30);
+    EXPECT_FALSE(IsamSuccess);
+    EXPECT_EQ(IsamError, 10010);
+    EXPECT_EQ(fb, nullptr);
+    EXPECT_TRUE(OpenFileBlocks.empty());
+    EXPECT_EQ(fs.OpenHandles(), 0);
+
+    OpenFileBlock(fb, "/d/R", 40);
+    EXPECT_TRUE(IsamSuccess) << IsamError;
+    ASSERT_NE(fb, nullptr);
+    CloseFileBlock(fb);
+}
