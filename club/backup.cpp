@@ -8,15 +8,6 @@
 #include "storage/file_block.h"
 #include "storage/isam.h"
 
-namespace {
-
-void Say(ClubData& club, int code, std::string_view text) {
-    club.services.SetMessageLine(text.substr(0, 160));
-    club.services.ShowMessageLine(code);
-}
-
-} // namespace
-
 // --- new club file ---
 
 void CreateClubFile(ClubData& club) {
@@ -60,12 +51,7 @@ void BackupDatabase(ClubData& club, FileCareServices& services, void* owner) {
 
     // The club is selected again before the outcome is told, so that the
     // reopening's own line does not replace it.
-    club.OpenInfoFile();
-    std::int32_t n = c;
-    bool found = false, fileEnd = false;
-    if (c > 0) club.ReadInfoRec(RcRtn, "", n, found, fileEnd);
-    club.InfoState[1] = found ? n : 0;
-    club.OpenMemberFile();
+    SelectClubAgain(club, c);
     cs.CloseCounter();
 
     if (memoryShort) {

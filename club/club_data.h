@@ -60,6 +60,16 @@ private:
     }
 };
 
+// Whether record rec of the block is a live record: a rewrite must never
+// land on a free slot, whose first bytes hold the engine's free chain.
+template <typename R>
+bool SlotIsLive(FileBlockPtr fb, std::int32_t rec) {
+    if (rec < 1 || rec > FileLen(fb) - 1) return false;
+    auto stored = std::make_unique<R>();
+    GetRec(fb, rec, stored.get());
+    return IsamSuccess && stored->DataStatus == 0;
+}
+
 // The member list filters of the club record, set aside while a report runs.
 struct ListFilterSet {
     IndexedArray<Bool8, 1, 5> categoryFilter;
@@ -210,6 +220,11 @@ private:
     // Step 2 of the navigation form on key path 1 of a block.
     void StepKeyPath(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
                      bool& fileEnd);
+    // Steps 1 to 3 of the navigation form: the step on the key (cut to the
+    // key length) from a cleared status, and whether it reached a record of
+    // the block (found) or its end.
+    void StepToRecord(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
+                      bool& found, bool& fileEnd);
     // Step 4 of storing a competition: a team record with rows stored (a new
     // one linked), an emptied one unlinked in the buffer and named in
     // toFree. FreeTeamStep frees it once the competition is stored without

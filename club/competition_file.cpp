@@ -21,14 +21,6 @@ namespace {
 // DeleteKey's error for a pair that is not in the index.
 constexpr int KeyAbsent = 10220;
 
-template <typename R>
-bool SlotLive(FileBlockPtr fb, std::int32_t rec) {
-    if (rec < 1 || rec > FileLen(fb) - 1) return false;
-    auto stored = std::make_unique<R>();
-    GetRec(fb, rec, stored.get());
-    return IsamSuccess && stored->DataStatus == 0;
-}
-
 int NumberOfText(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -47,14 +39,8 @@ int NumberOfText(std::string_view s) {
 
 void ClubData::FindCompetition(FixtRtnTypes mode, std::string_view key, std::int32_t& rec, bool& found,
                                bool& fileEnd) {
-    const std::int32_t last = FileLen(AnmFile) - 1;
-    fileEnd = false;
-    ClearIsamStatus();
-    const std::string_view k = key.substr(0, std::min<std::size_t>(key.size(), MaxKeyLen));
-    StepKeyPath(AnmFile, anmPos_, mode, k, rec, fileEnd);
+    StepToRecord(AnmFile, anmPos_, mode, key, rec, found, fileEnd);
     if (mode == ClearRtn) AnmState[1] = 0;
-    fileEnd = fileEnd || rec > last;
-    found = !fileEnd && IsamSuccess && rec >= 1;
     if (found) {
         auto read = std::make_unique<AnmRec>();
         GetRec(AnmFile, rec, read.get());
@@ -109,7 +95,7 @@ bool ClubData::StoreTeamStep(std::int32_t& toFree) {
         // without its link (FreeTeamStep); a link to a slot that holds no
         // live team record is only dropped.
         if (CurAnm->laganm > 0) {
-            if (SlotLive<LagRec>(LagFile, CurAnm->laganm))
+            if (SlotIsLive<LagRec>(LagFile, CurAnm->laganm))
                 toFree = CurAnm->laganm;
             else if (!IsamSuccess)
                 return false;
@@ -173,7 +159,7 @@ void ClubData::AddCompetition(bool add, std::int32_t& rec) {
         } else {
             rec = 0;
         }
-    } else if (CurAnm->DataStatus != 0 || !SlotLive<AnmRec>(AnmFile, rec)) {
+    } else if (CurAnm->DataStatus != 0 || !SlotIsLive<AnmRec>(AnmFile, rec)) {
         // A rewrite lands only on a live competition.
         if (IsamSuccess) IsamSetError(IsamErrPutRecRef);
         ok = false;
@@ -215,7 +201,7 @@ void ClubData::AddCompetition(bool add, std::int32_t& rec) {
 
 void ClubData::PutCompetition(std::int32_t rec) {
     AnmRecToOem(*CurAnm);
-    bool ok = CurAnm->DataStatus == 0 && SlotLive<AnmRec>(AnmFile, rec);
+    bool ok = CurAnm->DataStatus == 0 && SlotIsLive<AnmRec>(AnmFile, rec);
     if (!ok && IsamSuccess) IsamSetError(IsamErrPutRecRef);
     std::int32_t toFree = 0;
     if (ok) ok = StoreTeamStep(toFree);
@@ -314,7 +300,7 @@ void ClubData::ReadTeamRecord(FixtRtnTypes mode, std::string_view, std::int32_t&
 void ClubData::PutTeamRecord(bool add, std::int32_t& rec) {
     // A link to a slot that is no longer a live team record gets a new one:
     // rewriting a free slot would break the file's free chain.
-    if (!add && !SlotLive<LagRec>(LagFile, rec)) {
+    if (!add && !SlotIsLive<LagRec>(LagFile, rec)) {
         if (!IsamSuccess) return;
         add = true;
     }

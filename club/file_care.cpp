@@ -16,6 +16,7 @@
 #include "base/ask_dialogs.h"
 #include "base/codepage.h"
 #include "base/text.h"
+#include "club/club_data.h"
 #include "storage/file_block.h"
 #include "storage/file_layer.h"
 #include "storage/file_names.h"
@@ -261,3 +262,16 @@ bool BackupCopier::CopyDataFile(std::string_view name) {
     return true;
 }
 
+void Say(ClubData& club, int code, std::string_view text) {
+    club.services.SetMessageLine(text.substr(0, 160));
+    club.services.ShowMessageLine(code);
+}
+
+void SelectClubAgain(ClubData& club, int c) {
+    club.OpenInfoFile();
+    std::int32_t n = c;
+    bool found = false, fileEnd = false;
+    if (c > 0) club.ReadInfoRec(RcRtn, "", n, found, fileEnd);
+    club.InfoState[1] = found ? n : 0;
+    club.OpenMemberFile();
+}

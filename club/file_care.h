@@ -65,6 +65,13 @@ std::vector<std::string> StaleTempFiles(const std::string& folder);
 // Whether two names denote one folder (also through links or other spellings).
 bool SameFolder(const std::string& a, const std::string& b);
 
+// Message line := text (cut to 160 characters), shown under the code.
+void Say(ClubData& club, int code, std::string_view text);
+
+// The end of each command: club c (0: none) selected again in the club file
+// and its member file opened.
+void SelectClubAgain(ClubData& club, int c);
+
 // A file of a folder as it stands there: `leaf` itself, else the one entry
 // whose name matches it ignoring ASCII case; empty when there is none or the
 // match is ambiguous. The result is the full name.

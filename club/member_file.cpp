@@ -44,14 +44,8 @@ IsamKeyStr ClubData::MemberKey() {
 }
 
 void ClubData::FindMember(FixtRtnTypes mode, std::string_view key, std::int32_t& rec, bool& found, bool& fileEnd) {
-    const std::int32_t last = FileLen(MedlFile) - 1;
-    fileEnd = false;
-    ClearIsamStatus();
-    const std::string_view k = key.substr(0, std::min<std::size_t>(key.size(), MaxKeyLen));
-    StepKeyPath(MedlFile, medlPos_, mode, k, rec, fileEnd);
+    StepToRecord(MedlFile, medlPos_, mode, key, rec, found, fileEnd);
     if (mode == ClearRtn) MedlState[1] = 0;
-    fileEnd = fileEnd || rec > last;
-    found = !fileEnd && IsamSuccess && rec >= 1;
     if (found) {
         auto read = std::make_unique<MedlRec>();
         GetRec(MedlFile, rec, read.get());
@@ -67,6 +61,17 @@ void ClubData::FindMember(FixtRtnTypes mode, std::string_view key, std::int32_t&
         }
     }
     fileEnd = !found;
+}
+
+void ClubData::StepToRecord(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key,
+                            std::int32_t& rec, bool& found, bool& fileEnd) {
+    const std::int32_t last = FileLen(fb) - 1;
+    fileEnd = false;
+    ClearIsamStatus();
+    const std::string_view k = key.substr(0, std::min<std::size_t>(key.size(), MaxKeyLen));
+    StepKeyPath(fb, pos, mode, k, rec, fileEnd);
+    fileEnd = fileEnd || rec > last;
+    found = !fileEnd && IsamSuccess && rec >= 1;
 }
 
 void ClubData::StepKeyPath(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key,
@@ -104,18 +109,6 @@ void ClubData::StepKeyPath(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode,
         default: break;
     }
 }
-
-namespace {
-// Whether record rec of the block is a live record: a rewrite must never
-// land on a free slot, whose first bytes hold the engine's free chain.
-template <typename R>
-bool SlotIsLive(FileBlockPtr fb, std::int32_t rec) {
-    if (rec < 1 || rec > FileLen(fb) - 1) return false;
-    auto stored = std::make_unique<R>();
-    GetRec(fb, rec, stored.get());
-    return IsamSuccess && stored->DataStatus == 0;
-}
-} // namespace
 
 void ClubData::AddMember(bool add, std::int32_t& rec) {
     // A member taken out for this change is counted back in whatever happens.

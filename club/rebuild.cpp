@@ -23,11 +23,6 @@ namespace {
 
 constexpr std::string_view TempBase = "filetmp";
 
-void Say(ClubData& club, int code, std::string_view text) {
-    club.services.SetMessageLine(text.substr(0, 160));
-    club.services.ShowMessageLine(code);
-}
-
 std::string Leaf(const std::string& name) {
     const auto slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -454,12 +449,7 @@ void RebuildIndexes(ClubData& club, FileCareServices&, void* owner) {
 
     // Why it stopped stays on the message line after the club is selected again.
     const std::string stopped = cs.MessageLineText();
-    club.OpenInfoFile();
-    std::int32_t n = c;
-    bool found = false, fileEnd = false;
-    if (c > 0) club.ReadInfoRec(RcRtn, "", n, found, fileEnd);
-    club.InfoState[1] = found ? n : 0;
-    club.OpenMemberFile();
+    SelectClubAgain(club, c);
     cs.CloseCounter();
     if (rebuild.failed)
         cs.SetMessageLine(stopped);
