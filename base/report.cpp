@@ -83,25 +83,6 @@ CanvasFont PlainFont(const FontRec& rec) {
     return f;
 }
 
-ReportPrinter PlainPrinter(const PrinterInfoBlock& rec) {
-    ReportPrinter p;
-    p.device = rec.deviceName();
-    p.driver = rec.driverName();
-    p.port = rec.portName();
-    p.columns = rec.columnCount();
-    p.orientation = rec.orientation() == 2 ? 2 : 1;
-    p.paperSize = rec.paperSize() > 0 ? rec.paperSize() : 0;
-    p.marginsMetric = (rec.pageSetupFlags() & PrinterInfoBlock::MarginsInHundredthsMm) != 0;
-    p.marginLeft = rec.marginLeft();
-    p.marginTop = rec.marginTop();
-    p.marginRight = rec.marginRight();
-    p.marginBottom = rec.marginBottom();
-    p.big = PlainFont(rec.bigFont());
-    p.medium = PlainFont(rec.mediumFont());
-    p.small = PlainFont(rec.smallFont());
-    return p;
-}
-
 bool Drawing() { return E().running && !E().aborted && E().canvas; }
 
 int LineStep() { return E().st.metrics.height + E().st.metrics.externalLeading; }
@@ -225,6 +206,26 @@ bool FileExists(const std::string& path) {
 
 } // namespace
 
+ReportPrinter PlainPrinter(const PrinterInfoBlock& rec, CanvasFont (*font)(const FontRec&)) {
+    ReportPrinter p;
+    // Names stay the system's bytes: the queue is found by them.
+    p.device = rec.deviceName();
+    p.driver = rec.driverName();
+    p.port = rec.portName();
+    p.columns = rec.columnCount();
+    p.orientation = rec.orientation() == 2 ? 2 : 1;
+    p.paperSize = rec.paperSize() > 0 ? rec.paperSize() : 0;
+    p.marginsMetric = (rec.pageSetupFlags() & PrinterInfoBlock::MarginsInHundredthsMm) != 0;
+    p.marginLeft = rec.marginLeft();
+    p.marginTop = rec.marginTop();
+    p.marginRight = rec.marginRight();
+    p.marginBottom = rec.marginBottom();
+    p.big = font(rec.bigFont());
+    p.medium = font(rec.mediumFont());
+    p.small = font(rec.smallFont());
+    return p;
+}
+
 void SetReportServices(ReportServices services) { E().services = std::move(services); }
 ReportServices& CurrentReportServices() { return E().services; }
 
@@ -313,7 +314,8 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
 
 bool printerinit(int continueJob, std::string_view title, const PrinterInfoBlock& printer, WindowHandle owner) {
     const ReportServices& s = E().services;
-    return printerinit(continueJob, title, s.printerFromBlock ? s.printerFromBlock(printer) : PlainPrinter(printer), owner);
+    const ReportPrinter p = s.printerFromBlock ? s.printerFromBlock(printer) : PlainPrinter(printer, PlainFont);
+    return printerinit(continueJob, title, p, owner);
 }
 
 ReportPageSettings PageSettingsOf(const PrintSettingBlock& setting) {

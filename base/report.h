@@ -77,6 +77,9 @@ struct ReportServices {
 };
 void SetReportServices(ReportServices services);
 ReportServices& CurrentReportServices();
+// A stored printer description as the engine takes it (names as stored),
+// each report font made by font.
+ReportPrinter PlainPrinter(const PrinterInfoBlock& rec, CanvasFont (*font)(const FontRec&));
 
 // --- job ---
 // owner: the window that starts the job; it is disabled while the job runs.

@@ -179,25 +179,7 @@ CanvasFont FontRecToCanvasFont(const FontRec& rec) {
     return c;
 }
 
-ReportPrinter ReportPrinterFromBlock(const PrinterInfoBlock& rec) {
-    ReportPrinter p;
-    // Names stay the system's bytes: the queue is found by them.
-    p.device = rec.deviceName();
-    p.driver = rec.driverName();
-    p.port = rec.portName();
-    p.columns = rec.columnCount();
-    p.orientation = rec.orientation() == 2 ? 2 : 1;
-    p.paperSize = rec.paperSize() > 0 ? rec.paperSize() : 0;
-    p.marginsMetric = rec.pageSetupFlags() & PrinterInfoBlock::MarginsInHundredthsMm;
-    p.marginLeft = rec.marginLeft();
-    p.marginTop = rec.marginTop();
-    p.marginRight = rec.marginRight();
-    p.marginBottom = rec.marginBottom();
-    p.big = FontRecToCanvasFont(rec.bigFont());
-    p.medium = FontRecToCanvasFont(rec.mediumFont());
-    p.small = FontRecToCanvasFont(rec.smallFont());
-    return p;
-}
+ReportPrinter ReportPrinterFromBlock(const PrinterInfoBlock& rec) { return PlainPrinter(rec, FontRecToCanvasFont); }
 
 // ------------------------------------------------------- printer system ---
 
