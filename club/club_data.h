@@ -11,6 +11,7 @@
 //   MedlNN      members, key 1: 30 characters with duplicates
 //   AnmSSNN     competitions of season SS, key 1: 18 characters with duplicates
 //   LagSSNN     team records of season SS, no key
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,30 @@ bool SlotIsLive(FileBlockPtr fb, std::int32_t rec) {
     auto stored = std::make_unique<R>();
     GetRec(fb, rec, stored.get());
     return IsamSuccess && stored->DataStatus == 0;
+}
+
+// The live record a delete takes out: record rec, or the first on key path 1
+// with FindRtn (rec is set to it). Null when there is none, with the status
+// saying why (a free slot is not in the index and is not deleted again).
+template <typename R>
+std::unique_ptr<R> ReadRecordToDelete(FileBlockPtr fb, FixtRtnTypes mode, std::string_view key, std::int32_t& rec) {
+    if (mode == FindRtn) {
+        FindKey(fb, 1, rec, key.substr(0, std::min<std::size_t>(key.size(), MaxKeyLen)));
+        if (!IsamSuccess) rec = 0;
+    }
+    const std::int32_t slots = FileLen(fb);
+    if (rec < 1 || rec > slots - 1) {
+        IsamSetError(IsamErrDeleteRecRef);
+        return nullptr;
+    }
+    auto read = std::make_unique<R>();
+    GetRec(fb, rec, read.get());
+    if (!IsamSuccess) return nullptr;
+    if (read->DataStatus != 0) {
+        IsamSetError(IsamErrDeleteRecRef);
+        return nullptr;
+    }
+    return read;
 }
 
 // The member list filters of the club record, set aside while a report runs.

@@ -218,22 +218,8 @@ void ClubData::PutCompetition(std::int32_t rec) {
 
 void ClubData::DeleteCompetition(FixtRtnTypes mode, std::string_view key, std::int32_t rec, bool freeRecord) {
     changeAnmRec_ = 0;
-    if (mode == FindRtn) {
-        FindKey(AnmFile, 1, rec, key.substr(0, std::min<std::size_t>(key.size(), MaxKeyLen)));
-        if (!IsamSuccess) rec = 0;
-    }
-    const std::int32_t slots = FileLen(AnmFile);
-    if (rec < 1 || rec > slots - 1) {
-        IsamSetError(IsamErrDeleteRecRef);
-        return;
-    }
-    auto read = std::make_unique<AnmRec>();
-    GetRec(AnmFile, rec, read.get());
-    if (!IsamSuccess) return;
-    if (read->DataStatus != 0) {
-        IsamSetError(IsamErrDeleteRecRef);
-        return;
-    }
+    auto read = ReadRecordToDelete<AnmRec>(AnmFile, mode, key, rec);
+    if (!read) return;
     *CurAnm = *read;
     read.reset();
     DeleteKey(AnmFile, 1, rec, CurAnm->tDatum.view());

@@ -200,23 +200,9 @@ void ClubData::PutMember(std::int32_t rec) {
 void ClubData::DeleteMember(FixtRtnTypes mode, std::string_view key, std::int32_t rec, bool freeRecord) {
     changeRec_ = 0;
     changeOld_.reset();
-    if (mode == FindRtn) {
-        FindKey(MedlFile, 1, rec, key.substr(0, std::min<std::size_t>(key.size(), MaxKeyLen)));
-        if (!IsamSuccess) rec = 0;
-    }
-    const std::int32_t slots = FileLen(MedlFile);
-    if (rec < 1 || rec > slots - 1) {
-        IsamSetError(IsamErrDeleteRecRef);
-        return;
-    }
-    auto read = std::make_unique<MedlRec>();
-    GetRec(MedlFile, rec, read.get());
-    if (!IsamSuccess) return;
-    if (read->DataStatus != 0) {
-        // A free slot: nothing of it is in the index or in the counts.
-        IsamSetError(IsamErrDeleteRecRef);
-        return;
-    }
+    // A free slot is not taken out: nothing of it is in the index or in the counts.
+    const std::unique_ptr<MedlRec> read = ReadRecordToDelete<MedlRec>(MedlFile, mode, key, rec);
+    if (!read) return;
     *CurMedl = *read;
     DeleteKey(MedlFile, 1, rec, CurMedl->SortOrdn.view());
     const bool keyOut = IsamSuccess;
