@@ -50,6 +50,9 @@ struct FileBlockRec {
     // file may hold an undo that no later change may append to or discard.
     bool broken = false;
     std::int64_t saveLen = 1;      // end of the save file: where the next image goes
+    // Images appended since the last flush, not yet written: they go to the
+    // save file in one write, just before it is flushed.
+    std::vector<unsigned char> savePending;
 
     std::int32_t recLen() const { return keyPaths.empty() ? 0 : keyPaths[0].pageSize; }
 };

@@ -1,6 +1,7 @@
 #include "storage/save_file.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "storage/isam_status.h"
@@ -28,7 +29,30 @@ bool SaveBeginChange(FileBlockRec& fb) {
     return false;
 }
 
+namespace {
+
+// Writes the pending images at the end of the save file. They are dropped
+// even when the write fails: a failed write ends the operation, as a failed
+// append would.
+void WritePending(FileBlockRec& fb) {
+    if (fb.savePending.empty()) return;
+    IsamWriteAt(fb.diaFile, fb.saveLen, fb.savePending.size(), fb.savePending.data());
+    if (IsamSuccess) fb.saveLen += static_cast<std::int64_t>(fb.savePending.size());
+    fb.savePending.clear();
+}
+
+} // namespace
+
 void SaveAppend(FileBlockRec& fb, const void* bytes, std::size_t n) {
+    if (!IsamSuccess || n == 0) return;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    try {
+        fb.savePending.insert(fb.savePending.end(), p, p + n);
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    // Without memory to gather them the bytes go out at once, after the earlier ones.
+    WritePending(fb);
     if (!IsamSuccess) return;
     IsamWriteAt(fb.diaFile, fb.saveLen, n, bytes);
     if (IsamSuccess) fb.saveLen += static_cast<std::int64_t>(n);
@@ -66,21 +90,32 @@ void SavePageImage(FileBlockRec& fb, int path, std::int32_t page, const void* st
         return;
     }
     const std::size_t itemsLen = static_cast<std::size_t>(c) * static_cast<std::size_t>(fb.keyPaths[path].keyLength + 9);
-    std::vector<unsigned char> rec(14 + itemsLen, 0);
-    PutI16(rec.data(), static_cast<std::int16_t>(c));
-    PutI16(rec.data() + 2, static_cast<std::int16_t>(path));
-    std::memcpy(rec.data() + 6, src + 6, itemsLen);
-    PutI32(rec.data() + 6 + itemsLen, page);
-    std::memcpy(rec.data() + 10 + itemsLen, src + 2, 4);
-    SaveAppend(fb, rec.data(), rec.size());
+    // Built on the stack (a page holds at most 62 items of 39 bytes).
+    const std::size_t n = 14 + itemsLen;
+    unsigned char stack[14 + KeyPathItemsPerPage * 39];
+    std::vector<unsigned char> heap;
+    unsigned char* rec = stack;
+    if (n > sizeof stack) {
+        heap.resize(n);
+        rec = heap.data();
+    }
+    PutI16(rec, static_cast<std::int16_t>(c));
+    PutI16(rec + 2, static_cast<std::int16_t>(path));
+    PutI16(rec + 4, 0);
+    std::memcpy(rec + 6, src + 6, itemsLen);
+    PutI32(rec + 6 + itemsLen, page);
+    std::memcpy(rec + 10 + itemsLen, src + 2, 4);
+    SaveAppend(fb, rec, n);
 }
 
 void SaveFlush(FileBlockRec& fb) {
     if (!IsamSuccess) return;
-    IsamFlush(fb.diaFile);
+    WritePending(fb);
+    if (IsamSuccess) IsamFlush(fb.diaFile);
 }
 
 void ResetSaveFile(FileBlockRec& fb) {
+    fb.savePending.clear();
     IsamWriteAt(fb.diaFile, 1, 0, nullptr);
     if (IsamSuccess) IsamFlush(fb.diaFile);
     if (IsamSuccess) {
@@ -234,6 +269,10 @@ void SaveEndChange(FileBlockRec& fb, int repairedError) {
         return;
     }
     const int dos = IsamDosError;
+    ClearIsamStatus();
+    // Images gathered since the last flush go out first, as each would have
+    // been written at its append; a failure here is a failed append.
+    WritePending(fb);
     ClearIsamStatus();
     const bool repaired = RepairFileBlock(fb);
     IsamSuccess = false;

@@ -16,7 +16,8 @@ constexpr std::int32_t SaveNoRestoreLink = -2;
 // refuses changes because an undo is pending in its save file.
 bool SaveBeginChange(FileBlockRec& fb);
 
-// Appends bytes at the end of the save file.
+// Appends bytes at the end of the save file. They are gathered and reach the
+// file in one write at the next SaveFlush (or before a repair).
 void SaveAppend(FileBlockRec& fb, const void* bytes, std::size_t n);
 
 // Appends a header image record (tag 1000). Path 0 is the record file;
