@@ -293,10 +293,23 @@ private:
 double interleavedBare = 0;
 long interleavedBareCount = 0;
 
-void BM_Engine_Add(benchmark::State& state, bool sync) {
+// Runs `once` for every iteration (it returns the seconds of its timed part)
+// and records the mean under `name`.
+template <typename Once>
+void TimeRuns(benchmark::State& state, const std::string& name, Once once) {
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
+        const double s = once();
+        state.SetIterationTime(s);
+        total += s;
+        ++runs;
+    }
+    Record(state, name, total, runs);
+}
+
+void BM_Engine_Add(benchmark::State& state, bool sync) {
+    TimeRuns(state, sync ? "engine/durable-add" : "engine/nosync-add", [&] {
         EngineRun run;
         run.Create();
         layer.sync = sync;
@@ -321,37 +334,31 @@ void BM_Engine_Add(benchmark::State& state, bool sync) {
         const double s = Since(t) - paused;
         if (sync) flushesPerAdd = static_cast<double>(layer.flushes) / Members;
         layer.sync = true;
-        state.SetIterationTime(s);
-        total += s;
-        ++runs;
-    }
-    Record(state, sync ? "engine/durable-add" : "engine/nosync-add", total, runs);
+        return s;
+    });
+}
+
+// One timed pass over the read workload, averaged over its passes.
+template <typename Run>
+double ReadPasses(Run& run, bool walk) {
+    const int passes = walk ? WalkPasses : FindPasses;
+    const auto t = Clock::now();
+    for (int p = 0; p < passes; ++p) walk ? (void)run.Walk() : run.FindAll();
+    return Since(t) / passes;
 }
 
 void BM_Engine_Reads(benchmark::State& state, bool walk) {
-    double total = 0;
-    int runs = 0;
     EngineRun run;
     run.Create();
     layer.sync = false;  // building the data only
     run.AddAll();
     layer.sync = true;
     run.FindAll();  // warm
-    for (auto _ : state) {
-        const auto t = Clock::now();
-        for (int p = 0; p < (walk ? WalkPasses : FindPasses); ++p) walk ? (void)run.Walk() : run.FindAll();
-        const double s = Since(t) / (walk ? WalkPasses : FindPasses);
-        state.SetIterationTime(s);
-        total += s;
-        ++runs;
-    }
-    Record(state, walk ? "engine/walk" : "engine/find", total, runs);
+    TimeRuns(state, walk ? "engine/walk" : "engine/find", [&] { return ReadPasses(run, walk); });
 }
 
 void BM_Engine_Delete(benchmark::State& state) {
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
+    TimeRuns(state, "engine/durable-delete", [&] {
         EngineRun run;
         run.Create();
         layer.sync = false;
@@ -359,64 +366,41 @@ void BM_Engine_Delete(benchmark::State& state) {
         layer.sync = true;
         const auto t = Clock::now();
         run.DeleteAll();
-        const double s = Since(t);
-        state.SetIterationTime(s);
-        total += s;
-        ++runs;
-    }
-    Record(state, "engine/durable-delete", total, runs);
+        return Since(t);
+    });
 }
 
 void BM_Sqlite_Add(benchmark::State& state, std::string journal, std::string sync, std::string name) {
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
+    TimeRuns(state, name, [&] {
         SqliteRun run(journal, sync);
         const auto t = Clock::now();
         run.AddAll();
-        const double s = Since(t);
-        state.SetIterationTime(s);
-        total += s;
-        ++runs;
-    }
-    Record(state, name, total, runs);
+        return Since(t);
+    });
 }
 
-void BM_Sqlite_Reads(benchmark::State& state, std::string journal, bool walk, std::string name) {
-    double total = 0;
-    int runs = 0;
-    SqliteRun run(journal, "FULL");
+// An SQLite table of all members, added in one transaction outside the timing.
+void FillSqlite(SqliteRun& run) {
     run.Exec("BEGIN");
     run.AddAll();
     run.Exec("COMMIT");
+}
+
+void BM_Sqlite_Reads(benchmark::State& state, std::string journal, bool walk, std::string name) {
+    SqliteRun run(journal, "FULL");
+    FillSqlite(run);
     run.FindAll();  // warm
-    for (auto _ : state) {
-        const auto t = Clock::now();
-        for (int p = 0; p < (walk ? WalkPasses : FindPasses); ++p) walk ? (void)run.Walk() : run.FindAll();
-        const double s = Since(t) / (walk ? WalkPasses : FindPasses);
-        state.SetIterationTime(s);
-        total += s;
-        ++runs;
-    }
-    Record(state, name, total, runs);
+    TimeRuns(state, name, [&] { return ReadPasses(run, walk); });
 }
 
 void BM_Sqlite_Delete(benchmark::State& state, std::string journal, std::string name) {
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
+    TimeRuns(state, name, [&] {
         SqliteRun run(journal, "FULL");
-        run.Exec("BEGIN");
-        run.AddAll();
-        run.Exec("COMMIT");
+        FillSqlite(run);
         const auto t = Clock::now();
         run.DeleteAll();
-        const double s = Since(t);
-        state.SetIterationTime(s);
-        total += s;
-        ++runs;
-    }
-    Record(state, name, total, runs);
+        return Since(t);
+    });
 }
 
 // Bare fsyncs on their own, right before and right after the durable adds.

@@ -82,54 +82,45 @@ BtreeBlock BtreeBlockOf(FileBlockRec& fb, BtreeFiles& files) {
     return b;
 }
 
+namespace {
+
+// The steps every key operation shares: a cleared status, the key path
+// checked, the block's index seen through its files, and the result reported.
+template <typename Op>
+void OnIndex(FileBlockPtr fb, int n, Op op) {
+    ClearIsamStatus();
+    if (!PathOk(fb, n)) return;
+    FileBlockIndexFiles files(*fb);
+    BtreeBlock b = BtreeBlockOf(*fb, files);
+    Report(op(b));
+}
+
+}  // namespace
+
 namespace isam_engine {
 
 void ClearKey(FileBlockPtr fb, int n) {
-    ClearIsamStatus();
-    if (!PathOk(fb, n)) return;
-    FileBlockIndexFiles files(*fb);
-    BtreeBlock b = BtreeBlockOf(*fb, files);
-    Report(BtreeClearKey(b, n));
+    OnIndex(fb, n, [&](BtreeBlock& b) { return BtreeClearKey(b, n); });
 }
 
 void NextKey(FileBlockPtr fb, int n, std::int32_t& ref, IsamKeyStr& key) {
-    ClearIsamStatus();
-    if (!PathOk(fb, n)) return;
-    FileBlockIndexFiles files(*fb);
-    BtreeBlock b = BtreeBlockOf(*fb, files);
-    Report(BtreeNextKey(b, n, ref, key));
+    OnIndex(fb, n, [&](BtreeBlock& b) { return BtreeNextKey(b, n, ref, key); });
 }
 
 void FindKey(FileBlockPtr fb, int n, std::int32_t& ref, std::string_view key) {
-    ClearIsamStatus();
-    if (!PathOk(fb, n)) return;
-    FileBlockIndexFiles files(*fb);
-    BtreeBlock b = BtreeBlockOf(*fb, files);
-    Report(BtreeFindKey(b, n, ref, key));
+    OnIndex(fb, n, [&](BtreeBlock& b) { return BtreeFindKey(b, n, ref, key); });
 }
 
 void SearchKey(FileBlockPtr fb, int n, std::int32_t& ref, IsamKeyStr& key) {
-    ClearIsamStatus();
-    if (!PathOk(fb, n)) return;
-    FileBlockIndexFiles files(*fb);
-    BtreeBlock b = BtreeBlockOf(*fb, files);
-    Report(BtreeSearchKey(b, n, ref, key));
+    OnIndex(fb, n, [&](BtreeBlock& b) { return BtreeSearchKey(b, n, ref, key); });
 }
 
 void AddKey(FileBlockPtr fb, int n, std::int32_t ref, std::string_view key) {
-    ClearIsamStatus();
-    if (!PathOk(fb, n)) return;
-    FileBlockIndexFiles files(*fb);
-    BtreeBlock b = BtreeBlockOf(*fb, files);
-    Report(BtreeAddKey(b, n, ref, key));
+    OnIndex(fb, n, [&](BtreeBlock& b) { return BtreeAddKey(b, n, ref, key); });
 }
 
 void DeleteKey(FileBlockPtr fb, int n, std::int32_t ref, std::string_view key) {
-    ClearIsamStatus();
-    if (!PathOk(fb, n)) return;
-    FileBlockIndexFiles files(*fb);
-    BtreeBlock b = BtreeBlockOf(*fb, files);
-    Report(BtreeDeleteKey(b, n, ref, key));
+    OnIndex(fb, n, [&](BtreeBlock& b) { return BtreeDeleteKey(b, n, ref, key); });
 }
 
 }  // namespace isam_engine
