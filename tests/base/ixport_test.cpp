@@ -15,6 +15,7 @@
 #include "base/config.h"
 #include "base/counter.h"
 #include "base/messages.h"
+#include "tests/support/scripted_file_dialog.h"
 #include "tests/support/temp_dir.h"
 
 using testsupport::ReadFileBytes;
@@ -37,18 +38,12 @@ protected:
         SetIxportCaption("KanvoW64 240416 Testklubben");
         SetMessageBoxes(&boxes);
         SetClock([this] { return ClockReading{2031, 4, 2, 10, minute, second, 0, 3}; });
-        SetFileDialogRunner([this](const FileDialogRequest& r, std::string& chosen) {
-            requests.push_back(r);
-            if (answer.empty()) return false;
-            chosen = answer;
-            return true;
-        });
+        dialog.Install();
         MessageLine = "";
     }
     void TearDown() override {
         std::int32_t a, c, l;
         if (IxportOpen()) CloseIxport(a, c, l);
-        SetFileDialogRunner({});
         SetMessageBoxes(nullptr);
         SetClock({});
     }
@@ -64,8 +59,9 @@ protected:
     TempDir dir;
     Boxes boxes;
     int minute = 0, second = 0;
-    std::string answer;  // the file the dialog chooses; empty: cancelled
-    std::vector<FileDialogRequest> requests;
+    testsupport::ScriptedFileDialog dialog;
+    std::string& answer = dialog.answer;  // the file the dialog chooses; empty: cancelled
+    std::vector<FileDialogRequest>& requests = dialog.requests;
 };
 
 TEST_F(IxportTest, FirstLineDependsOnTheExtensionWithoutRegardToCase) {
