@@ -1,6 +1,5 @@
 #include "exchange/exchange_export.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "base/codepage.h"
@@ -31,12 +30,6 @@ std::string FirstThreeFields(std::string_view line) {
     return std::string(at == std::string_view::npos ? line : line.substr(0, at));
 }
 
-ClubData& Installed() {
-    ClubData* club = InstalledClubData();
-    if (!club) throw std::logic_error("no club data installed");
-    return *club;
-}
-
 // The commands are offered only while their files are open; should one run
 // without them, it says so instead of reading a file that is not there.
 bool FilesReady(const ClubData& club, bool season) {
@@ -45,10 +38,23 @@ bool FilesReady(const ClubData& club, bool season) {
     return false;
 }
 
+} // namespace
+
+bool ExchangeWriter::Write(std::string_view line) { return WriteIxportLine(line); }
+
+bool OpenExportFile(WindowHandle owner, char commentChar, int counterSize, std::string_view filter,
+                    std::string_view defaultExtension) {
+    TLongPathName folder{}, path{};
+    folder.assign(MainConfig ? MainConfig->exchangeFolder() : std::string());
+    const bool open = OpenIxport(owner, commentChar, 'C', counterSize, filter, defaultExtension, folder, path);
+    if (MainConfig) MainConfig->setExchangeFolder(folder.view());
+    return open;
+}
+
 // Closes the channel, also after a cancelled or failed open. A failed open
 // keeps the channel's message on the line (the closing summary would hide
 // it); a cancelled one leaves the line as it was.
-ExportOutcome Finish(const ExchangeWriter& writer, bool opened) {
+ExportOutcome CloseExport(const ExchangeWriter& writer, bool opened) {
     const MyMsgStrng before = MessageLine;
     std::int32_t added = 0, changed = 0, lines = 0;
     const bool ok = CloseIxport(added, changed, lines);
@@ -66,20 +72,6 @@ ExportOutcome Finish(const ExchangeWriter& writer, bool opened) {
     return out;
 }
 
-} // namespace
-
-bool ExchangeWriter::Write(std::string_view line) { return WriteIxportLine(line); }
-
-bool OpenExportFile(WindowHandle owner, char commentChar, int counterSize, std::string_view filter,
-                    std::string_view defaultExtension) {
-    TLongPathName folder{}, path{};
-    folder.assign(MainConfig ? MainConfig->exchangeFolder() : std::string());
-    const bool open = OpenIxport(owner, commentChar, 'C', counterSize, filter, defaultExtension, folder, path);
-    if (MainConfig) MainConfig->setExchangeFolder(folder.view());
-    return open;
-}
-
-bool CloseExport(const ExchangeWriter& writer) { return Finish(writer, true).closedOk; }
 
 std::int32_t WriteLagMedlAnm(ClubData& club, ExchangeWriter& writer) {
     std::int32_t written = 0;
@@ -148,7 +140,7 @@ std::int32_t WriteCompetitionSections(ClubData& club, ExchangeWriter& writer) {
 ExportOutcome ExportPersoner(ClubData& club, WindowHandle owner) {
     ExchangeWriter writer(';');
     if (!FilesReady(club, false)) return {};
-    if (!OpenExportFile(owner, ';', 11, ExchangeFilter, ExchangeExtension)) return Finish(writer, false);
+    if (!OpenExportFile(owner, ';', 11, ExchangeFilter, ExchangeExtension)) return CloseExport(writer, false);
     const std::int32_t total = FileLen(club.MedlFile) - 1;
     std::int32_t rec = 0;
     bool found = false, fileEnd = false;
@@ -166,30 +158,51 @@ ExportOutcome ExportPersoner(ClubData& club, WindowHandle owner) {
         CountExportRecord(m.firstname.str() + " " + m.lastname.str(), ok ? 1 : 0, total);
         if (CounterAborted()) break;
     }
-    return Finish(writer, true);
+    return CloseExport(writer, true);
 }
 
 ExportOutcome ExportBas(ClubData& club, WindowHandle owner) {
     ExchangeWriter writer(';');
     if (!FilesReady(club, false)) return {};
-    if (!OpenExportFile(owner, ';', 3, ExchangeFilter, ExchangeExtension)) return Finish(writer, false);
+    if (!OpenExportFile(owner, ';', 3, ExchangeFilter, ExchangeExtension)) return CloseExport(writer, false);
     const InfoRec& info = *club.CurInfo;
     const bool ok = writer.Write(ExchangeHeaderClubLine(';', true, info.Klubb.view()));
     CountExportRecord(info.Klubb.view(), ok ? 1 : 0, 1);
     writer.Write(ExchangeHeaderDateLine(';'));
     writer.Write(TagBas);
     for (const std::string& line : BasLines(info, writer.changedFields())) writer.Write(line);
-    return Finish(writer, true);
+    return CloseExport(writer, true);
 }
 
 ExportOutcome ExportTavlingar(ClubData& club, WindowHandle owner) {
     ExchangeWriter writer(';');
     if (!FilesReady(club, true)) return {};
-    if (!OpenExportFile(owner, ';', 9, ExchangeFilter, ExchangeExtension)) return Finish(writer, false);
+    if (!OpenExportFile(owner, ';', 9, ExchangeFilter, ExchangeExtension)) return CloseExport(writer, false);
     WriteCompetitionSections(club, writer);
-    return Finish(writer, true);
+    return CloseExport(writer, true);
 }
 
-ExportOutcome ExportPersoner(WindowHandle owner) { return ExportPersoner(Installed(), owner); }
-ExportOutcome ExportBas(WindowHandle owner) { return ExportBas(Installed(), owner); }
-ExportOutcome ExportTavlingar(WindowHandle owner) { return ExportTavlingar(Installed(), owner); }
+namespace {
+
+// Without club data there are no files to export.
+template <typename Export>
+ExportOutcome WithInstalled(Export run, WindowHandle owner) {
+    ClubData* club = InstalledClubData();
+    if (!club) {
+        ShowMessageLine(39);
+        return {};
+    }
+    return run(*club, owner);
+}
+
+} // namespace
+
+ExportOutcome ExportPersoner(WindowHandle owner) {
+    return WithInstalled([](ClubData& c, WindowHandle o) { return ExportPersoner(c, o); }, owner);
+}
+ExportOutcome ExportBas(WindowHandle owner) {
+    return WithInstalled([](ClubData& c, WindowHandle o) { return ExportBas(c, o); }, owner);
+}
+ExportOutcome ExportTavlingar(WindowHandle owner) {
+    return WithInstalled([](ClubData& c, WindowHandle o) { return ExportTavlingar(c, o); }, owner);
+}

@@ -59,9 +59,12 @@ private:
 // channel must be closed either way (CloseExport).
 bool OpenExportFile(WindowHandle owner, char commentChar, int counterSize, std::string_view filter,
                     std::string_view defaultExtension);
-// Closes the channel; its summary stays on the message line, followed by the
-// number of fitted fields when there were any. True when no I/O error.
-bool CloseExport(const ExchangeWriter& writer);
+// Closes the channel, also after an open that failed or was cancelled
+// (opened false): the channel's summary stays on the message line, followed
+// by the number of fitted fields when there were any; after a failed open
+// the channel's reason stays there instead, after a cancel the line as it
+// was.
+ExportOutcome CloseExport(const ExchangeWriter& writer, bool opened);
 
 // The "*Laganm" or "*MedlAnm" records of the current competition (CurAnm
 // with its team record CurLag): the team rows when the totals row counts

@@ -43,14 +43,15 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 struct ExportCase {
     const char* golden;
     ExportOutcome (*run)(ClubData&, WindowHandle);
+    ExportOutcome (*command)(WindowHandle);  // the main window's entry point
     std::int32_t records;
     int changedFields;
 };
 
 const ExportCase kExports[] = {
-    {"klubb.mdl", &ExportBas, 1, 4},
-    {"medlemmar.mdl", &ExportPersoner, 4, 1},
-    {"tavlingar.mdl", &ExportTavlingar, 5, 4},
+    {"klubb.mdl", &ExportBas, &ExportBas, 1, 4},
+    {"medlemmar.mdl", &ExportPersoner, &ExportPersoner, 4, 1},
+    {"tavlingar.mdl", &ExportTavlingar, &ExportTavlingar, 5, 4},
 };
 
 class ExchangeExportTest : public exchangetest::ExchangeTest {
@@ -140,7 +141,7 @@ TEST_F(ExchangeExportTest, TheSqlScriptsDataPartWritesTheSameSectionsUnderItsCom
     ASSERT_TRUE(CreateIxportFile(NoWindow, '#', file, 0));
     ExchangeWriter writer('#');
     EXPECT_EQ(WriteCompetitionSections(*club, writer), 5);
-    EXPECT_TRUE(CloseExport(writer));
+    EXPECT_TRUE(CloseExport(writer, true).closedOk);
     EXPECT_EQ(writer.changedFieldCount(), 4);
     auto got = Lines(ReadFileBytes(file));
     auto want = Lines(ReadFileBytes(GoldenPath("tavlingar.mdl")));
@@ -261,6 +262,37 @@ TEST_F(ExchangeExportTest, WithoutItsFilesAnExportSaysSoAndAsksForNoFile) {
     EXPECT_FALSE(ExportTavlingar(*club, NoWindow).opened);
     EXPECT_EQ(MessageLine.view(), "Databas ej vald/ datafiler saknas!");
     EXPECT_TRUE(requests.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExchangeExportTest, AFileThatCannotBeWrittenIsReportedNotCountedAsWritten) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    BuildSampleClub();
+    answer = "/dev/full";
+    const ExportOutcome o = ExportPersoner(*club, NoWindow);
+    EXPECT_TRUE(o.opened);
+    EXPECT_FALSE(o.closedOk);
+    EXPECT_EQ(o.records, 0);  // every member's line failed
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].rfind("Kan ej skriva ixportfilen \"/dev/full\"", 0), 0u) << boxes.shown[0];
+    EXPECT_EQ(MessageLine.str().find(Ansi("fält anpassade")), std::string::npos);
+}
+
+TEST_F(ExchangeExportTest, TheMainWindowsEntryPointsUseTheInstalledClubData) {
+    BuildSampleClub();
+    InstallClubData(nullptr);
+    EXPECT_FALSE(ExportBas(NoWindow).opened);
+    EXPECT_EQ(MessageLine.view(), "Databas ej vald/ datafiler saknas!");
+    InstallClubData(club.get());
+    for (const ExportCase& c : kExports) {
+        answer = out.file(c.golden);
+        EXPECT_TRUE(c.command(NoWindow).closedOk) << c.golden;
+        EXPECT_EQ(ReadFileBytes(answer), ReadFileBytes(GoldenPath(c.golden))) << c.golden;
+    }
+    InstallClubData(nullptr);
 }
 
 } // namespace
