@@ -412,6 +412,13 @@ void LabelSettingDefaultsInto(int n, LabelSettingBlock& block, ConfigMainBlock& 
 void PrintSettingDefaultsInto(int n, PrintSettingBlock& block, ConfigMainBlock& main);
 // The default footer text (52 characters).
 std::string DefaultFooterText();
+// The maker's addresses that the link labels and the about boxes open:
+// placeholders in the reserved example domains, kept here beside the footer.
+inline constexpr std::string_view MakerWebAddress = "www.kanvow64.example";
+inline constexpr std::string_view MakerMailAddress = "kontakt@kanvow64.example";
+inline constexpr std::string_view MakerSupportMailAddress = "support@kanvow64.example";
+inline constexpr std::string_view MakerManualFolder = "https://www.kanvow64.example/manual/";
+inline constexpr std::string_view MakerManualFile = "medlemszelm.html";
 
 // --- printers ---
 void gettheprinter(PrinterInfoBlock& rec);
