@@ -73,7 +73,7 @@ std::string MemorySummary(const MemoryStatus& m, std::int64_t lowPhys, std::int6
 
 std::string AboutVersionText() { return "ver " + std::string(VersionYearText); }
 
-std::string AboutMakerText() { return Ansi("medlemsregister för orienteringsklubbar,") + std::string(VersionDateText); }
+std::string AboutMakerText() { return Ansi("för orienteringsklubbar") + std::string(VersionDateText); }
 
 std::array<AboutLink, 4> AboutLinks(std::string_view baseName) {
     const std::string subject = "?subject=" + PercentEncode("program: " + AnsiToUtf8(baseName));

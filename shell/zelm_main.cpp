@@ -71,8 +71,12 @@ void MessageHistory::Push(std::string_view text, int barWidth) {
     pushed_ = true;
 }
 
-void MessageHistory::Fit(int barWidth) {
-    if (!pushed_) return;
+void MessageHistory::Fit(int barWidth, int percent) {
+    if (!pushed_) {
+        for (int i = 0; i < Panels; ++i)
+            widths_[static_cast<std::size_t>(i)] = ScaleValue(DesignWidths[static_cast<std::size_t>(i)], percent);
+        return;
+    }
     const int a = std::max(0, barWidth) / (Panels + 1);
     widths_ = {2 * a, a, a};
 }

@@ -45,8 +45,10 @@ public:
     // nothing. The panels get their widths from the bar's width: the first
     // half of it, the others a quarter each.
     void Push(std::string_view text, int barWidth);
-    // The widths for a bar of another width, once a text was pushed.
-    void Fit(int barWidth);
+    // The widths for a window scaled to `percent` with a bar of `barWidth`:
+    // the design widths at the scale until a text was pushed, then the
+    // widths a push gives.
+    void Fit(int barWidth, int percent);
     const std::string& text(int panel) const { return texts_[static_cast<std::size_t>(panel)]; }
     int width(int panel) const { return widths_[static_cast<std::size_t>(panel)]; }
     // The bar's hint: the newest text.
@@ -54,7 +56,8 @@ public:
 
 private:
     std::array<std::string, Panels> texts_{};
-    std::array<int, Panels> widths_{200, 200, 50};
+    static constexpr std::array<int, Panels> DesignWidths{200, 200, 50};
+    std::array<int, Panels> widths_ = DesignWidths;
     std::string hint_;
     bool pushed_ = false;
 };

@@ -339,7 +339,7 @@ void TZelmMainForm::ScaleMainLayout() {
     ScaleWindow(this, s);  // fonts and size limits
     PlaceControls(s);
     client_->setMinimumSize(ScaleValue(DesignClientWidth, s), ScaleValue(DesignClientHeight, s));
-    history_.Fit(emainstatusbar1_->width());
+    history_.Fit(emainstatusbar1_->width(), s);
     ShowHistory();
     const int menuH = menuBar()->isVisible() || !menuBar()->actions().isEmpty() ? menuBar()->sizeHint().height() : 0;
     resize(ScaleValue(DesignClientWidth, s), ScaleValue(DesignClientHeight, s) + menuH);

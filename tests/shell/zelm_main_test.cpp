@@ -66,6 +66,13 @@ TEST(MessageHistoryTest, NewestFirstOldestPushedOut) {
     h.Push(std::string(200, 'x'), 400);
     EXPECT_EQ(h.text(0).size(), 160u);
     EXPECT_EQ(h.text(1), "fyra");
+    h.Fit(800, 150);  // a wider window: the same shares of its bar
+    EXPECT_EQ(h.width(0), 400);
+    EXPECT_EQ(h.width(2), 200);
+    MessageHistory fresh;
+    fresh.Fit(818, 150);  // nothing pushed yet: the design widths, scaled
+    EXPECT_EQ(fresh.width(0), 300);
+    EXPECT_EQ(fresh.width(2), 75);
 }
 
 TEST(MessageHistoryTest, MessageLineRepeatedOrEmptied) {
