@@ -20,13 +20,7 @@
 #include "shell/zelm_main.h"
 
 namespace {
-QFont SansFont(int pixels, bool bold = false) {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
+QFont SansFont(int pixels, bool bold = false) { return DesignFont("MS Sans Serif", pixels, bold); }
 
 void FixedDialog(QDialog* d, int w, int h) {
     d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

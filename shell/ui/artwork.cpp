@@ -23,6 +23,14 @@ void DrawFlag(QPainter& p, QRectF r) {
 QColor Hue(int k, int sat, int val) { return QColor::fromHsv((k * 29 + 190) % 360, sat, val); }
 } // namespace
 
+QFont DesignFont(const char* face, int pixels, bool bold) {
+    QFont f;
+    f.setFamilies({QString::fromLatin1(face), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
 QPixmap BackgroundPicture(int k, QSize size) {
     QPixmap pm(size.expandedTo(QSize(1, 1)));
     QPainter p(&pm);

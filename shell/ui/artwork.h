@@ -3,8 +3,13 @@
 // main window, the program's cursor, the payment-form pictures of the giro
 // items and the about boxes' pictures.
 #include <QCursor>
+#include <QFont>
 #include <QPixmap>
 #include <QSize>
+
+// A face of the windows' design, by what this desktop has (Liberation Sans,
+// DejaVu Sans in its place), in pixels.
+QFont DesignFont(const char* face, int pixels, bool bold = false);
 
 inline constexpr int BackgroundCount = 12;
 // Background k = 0..11: a map of contour lines with a control flag, each in

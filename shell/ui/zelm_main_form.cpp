@@ -35,15 +35,6 @@
 #include "shell/ui/qt_launcher.h"
 
 namespace {
-// The faces of the window's design, by what this desktop has.
-QFont DesignFont(const char* face, int pixels, bool bold = false) {
-    QFont f;
-    f.setFamilies({QString::fromLatin1(face), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Gives every new top-level window the program's cursor, unless it has its own.
