@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct CanvasFont {
     std::string face;            // Windows-1252; ignored when platformDefault
@@ -37,6 +38,30 @@ struct CanvasPicture {
     std::string file;
     int slot = -1;
 };
+
+// A rectangle in device units (y grows downward).
+struct CanvasRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
+// How a text is laid out in a rectangle (flags may be or-ed).
+enum CanvasTextFlag : unsigned {
+    TextAlignLeft = 0,
+    TextAlignRight = 1,
+    TextAlignCenter = 2,
+    TextWordWrap = 4,         // a line breaks between words at the rectangle's width
+    TextExternalLeading = 8,  // the line step adds the font's external leading
+};
+
+class PrintCanvas;
+
+// The lines of a text as it stands in a rectangle `width` wide. CR LF, a lone
+// CR and a lone LF each end a line; a break at the very end starts no further
+// line. With TextWordWrap a line wider than `width` breaks at the last blank
+// that keeps it inside (the blanks at the break are dropped); a word wider
+// than `width` stands alone on its line, whole.
+std::vector<std::string> CanvasTextLines(const PrintCanvas& canvas, std::string_view text, int width, unsigned flags);
 
 class PrintCanvas {
 public:
@@ -75,4 +100,12 @@ public:
     virtual bool PictureSize(const CanvasPicture& picture, int& width, int& height) = 0;
     // Stretches the picture into the rectangle.
     virtual void DrawPicture(const CanvasPicture& picture, int left, int top, int right, int bottom) = 0;
+
+    // Text in a rectangle (CanvasTextLines), in the current font. Measuring
+    // keeps left and top and gives right = left + the widest line and bottom =
+    // top + the lines' height, as drawing would take them; drawing puts each
+    // line below the last from the rectangle's top, aligned within left..right,
+    // and clips nothing. A canvas may draw them its own way.
+    virtual CanvasRect MeasureTextBox(const CanvasRect& rect, std::string_view text, unsigned flags) const;
+    virtual void DrawTextBox(const CanvasRect& rect, std::string_view text, unsigned flags);
 };

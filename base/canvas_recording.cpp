@@ -107,15 +107,32 @@ void RecordingCanvas::DrawPicture(const CanvasPicture& picture, int left, int to
     ops.push_back(op);
 }
 
+void RecordingCanvas::DrawTextBox(const CanvasRect& rect, std::string_view text, unsigned flags) {
+    CanvasOp op;
+    op.kind = CanvasOp::TextBox;
+    op.page = pages;
+    op.x = rect.left;
+    op.y = rect.top;
+    op.x2 = rect.right;
+    op.y2 = rect.bottom;
+    op.text = std::string(text);
+    op.font = font;
+    op.flags = flags;
+    op.lines = CanvasTextLines(*this, text, rect.right - rect.left, flags);
+    ops.push_back(op);
+}
+
+static bool IsText(const CanvasOp& op) { return op.kind == CanvasOp::Text || op.kind == CanvasOp::TextBox; }
+
 std::vector<std::string> RecordingCanvas::Texts(int page) const {
     std::vector<std::string> out;
     for (const auto& op : ops)
-        if (op.kind == CanvasOp::Text && (page == 0 || op.page == page)) out.push_back(op.text);
+        if (IsText(op) && (page == 0 || op.page == page)) out.push_back(op.text);
     return out;
 }
 
 const CanvasOp* RecordingCanvas::FindText(const std::string& piece) const {
     for (const auto& op : ops)
-        if (op.kind == CanvasOp::Text && op.text.find(piece) != std::string::npos) return &op;
+        if (IsText(op) && op.text.find(piece) != std::string::npos) return &op;
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A print canvas that records what is drawn, with fixed metrics, for tests of
 // the layouts that draw on it: a font of p points is 10p units high (ascent 8p,
-// descent 2p, external leading p) and every character is 5p units wide.
+// descent 2p, external leading p) and every character is 5p units wide. A
+// text in a rectangle is one TextBox op with its lines as the shared wrap rule
+// (CanvasTextLines) breaks them at those widths.
 #include <map>
 #include <string>
 #include <vector>
@@ -9,13 +11,16 @@
 #include "base/canvas.h"
 
 struct CanvasOp {
-    enum Kind { Text, Line, Frame, Picture, NewPage } kind = Text;
+    enum Kind { Text, Line, Frame, Picture, NewPage, TextBox } kind = Text;
     int page = 1;
     int x = 0, y = 0, x2 = 0, y2 = 0;
     int width = 0;        // pen width of a line
     std::string text;     // drawn text, or the picture's file
     int slot = -1;        // the picture's built-in slot
     CanvasFont font;      // font of a text
+    // A TextBox: its rectangle (x, y, x2, y2), flags and lines.
+    unsigned flags = 0;
+    std::vector<std::string> lines;
 };
 
 class RecordingCanvas : public PrintCanvas {
@@ -38,7 +43,7 @@ public:
     std::vector<CanvasOp> ops;
     CanvasFont font;
 
-    // Texts drawn, in order, optionally only those of one page.
+    // Texts drawn (a TextBox's whole text), in order, optionally only those of one page.
     std::vector<std::string> Texts(int page = 0) const;
     // The first text op that contains the piece, or nullptr.
     const CanvasOp* FindText(const std::string& piece) const;
@@ -62,6 +67,7 @@ public:
     void DrawFrame(int left, int top, int right, int bottom) override;
     bool PictureSize(const CanvasPicture& picture, int& width, int& height) override;
     void DrawPicture(const CanvasPicture& picture, int left, int top, int right, int bottom) override;
+    void DrawTextBox(const CanvasRect& rect, std::string_view text, unsigned flags) override;
 
 private:
     int Points() const;

@@ -17,7 +17,7 @@ constexpr int PosStackSize = 12;
 
 // Rounded to the nearest (ties to even); saturated, so that damaged numbers
 // from a file give a wrong size rather than an overflow.
-int RoundInt(double v) { return static_cast<int>(std::clamp(std::nearbyint(v), -1e9, 1e9)); }
+int RoundInt(double v) { return Near(v); }
 
 // Report fonts stay between 1 and 1000 points, whatever a damaged setting says.
 constexpr int MaxPoints = 1000;

@@ -395,3 +395,8 @@ bool DirectoryPresent(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+int Near(double x) {
+    // nearbyint rounds in the current mode, which is to nearest with ties to even.
+    return static_cast<int>(std::clamp(std::nearbyint(x), -1e9, 1e9));
+}

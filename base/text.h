@@ -14,6 +14,11 @@ std::string ZeroPadReal0(double value, int width);   // rounded to 0 decimals, t
 std::string ZeroPadReal2(double value, int width);   // rounded to 2 decimals, '.' as point
 std::string BlankPadReal2(double value, int width);
 
+// The integer nearest to x, a tie going to the even neighbour; saturated at
+// about a billion either way, so a damaged length gives a wrong size rather
+// than an overflow.
+int Near(double x);
+
 // --- text shaping ---
 std::string FillStr(char c, int count);
 std::string PadRight(std::string_view text, char fill, int width);

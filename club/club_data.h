@@ -112,6 +112,22 @@ struct DatabaseMenuItem {
 };
 using DatabaseMenu = std::array<DatabaseMenuItem, MaxClubs>;
 
+// The last pair a navigation step returned on key path 1 of a block.
+struct KeyPathPosition {
+    std::int32_t ref = 0;
+    IsamKeyStr key{""};
+};
+// Step 2 of the navigation form on key path 1 of a block: FindRtn, NextRtn
+// (from pos, so that a tree changed under it is found again; fileEnd when
+// there is no next key), SearchRtn and ClearRtn (rec 0); other verbs keep rec.
+void StepKeyPath(FileBlockPtr fb, KeyPathPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
+                 bool& fileEnd);
+// Steps 1 to 3 of the navigation form: the step on the key (cut to the key
+// length) from a cleared status, and whether it reached a record of the
+// block (found) or its end. The record itself is not read.
+void StepToRecord(FileBlockPtr fb, KeyPathPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
+                  bool& found, bool& fileEnd);
+
 class ClubData {
 public:
     explicit ClubData(ClubServices& services);
@@ -237,19 +253,7 @@ public:
     static bool NamesMatch(const MedlRec& medl, const persanmRec& entry);
 
 private:
-    // The last pair a navigation step returned on key path 1.
-    struct KeyPosition {
-        std::int32_t ref = 0;
-        IsamKeyStr key{""};
-    };
-    // Step 2 of the navigation form on key path 1 of a block.
-    void StepKeyPath(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
-                     bool& fileEnd);
-    // Steps 1 to 3 of the navigation form: the step on the key (cut to the
-    // key length) from a cleared status, and whether it reached a record of
-    // the block (found) or its end.
-    void StepToRecord(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
-                      bool& found, bool& fileEnd);
+    using KeyPosition = KeyPathPosition;
     // Step 4 of storing a competition: a team record with rows stored (a new
     // one linked), an emptied one unlinked in the buffer and named in
     // toFree. FreeTeamStep frees it once the competition is stored without

@@ -63,8 +63,8 @@ void ClubData::FindMember(FixtRtnTypes mode, std::string_view key, std::int32_t&
     fileEnd = !found;
 }
 
-void ClubData::StepToRecord(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key,
-                            std::int32_t& rec, bool& found, bool& fileEnd) {
+void StepToRecord(FileBlockPtr fb, KeyPathPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
+                  bool& found, bool& fileEnd) {
     const std::int32_t last = FileLen(fb) - 1;
     fileEnd = false;
     ClearIsamStatus();
@@ -74,8 +74,8 @@ void ClubData::StepToRecord(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode
     found = !fileEnd && IsamSuccess && rec >= 1;
 }
 
-void ClubData::StepKeyPath(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode, std::string_view key,
-                           std::int32_t& rec, bool& fileEnd) {
+void StepKeyPath(FileBlockPtr fb, KeyPathPosition& pos, FixtRtnTypes mode, std::string_view key, std::int32_t& rec,
+                 bool& fileEnd) {
     switch (mode) {
         case FindRtn:
             FindKey(fb, 1, rec, key);
@@ -104,7 +104,7 @@ void ClubData::StepKeyPath(FileBlockPtr fb, KeyPosition& pos, FixtRtnTypes mode,
         case ClearRtn:
             ClearKey(fb, 1);
             rec = 0;
-            pos = KeyPosition{};
+            pos = KeyPathPosition{};
             break;
         default: break;
     }

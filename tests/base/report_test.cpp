@@ -17,19 +17,12 @@
 #include "base/clock.h"
 #include "base/messages.h"
 #include "base/window_base.h"
+#include "tests/support/kept_canvas.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// Keeps what the job drew after the engine has let go of its canvas.
-class KeptCanvas : public RecordingCanvas {
-public:
-    KeptCanvas(const RecordingCanvas& proto, RecordingCanvas* keep) : RecordingCanvas(proto), keep_(keep) {}
-    ~KeptCanvas() override { *keep_ = *this; }
-
-private:
-    RecordingCanvas* keep_;
-};
+using testsupport::KeptCanvas;
 
 // The information boxes shown, with their texts.
 struct Boxes : MessageBoxes {
