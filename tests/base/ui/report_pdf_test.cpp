@@ -21,33 +21,14 @@
 #include "base/ui/printer.h"
 #include "base/ui/qt_canvas.h"
 #include "base/ui/report_dialog.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-ToolRun Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAll().toStdString();
-    return r;
-}
-
-// Runs of blanks as one blank: the layout text spaces columns freely.
-std::string Squeezed(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (c != ' ' || out.empty() || out.back() != ' ') out += c;
-    return out;
-}
+using testsupport::Squeezed;
+using testsupport::Tool;
+using testsupport::ToolRun;
 
 CanvasFont Arial(int points) {
     CanvasFont f;
