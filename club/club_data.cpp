@@ -93,11 +93,11 @@ std::string ClubData::ClubDigits() const { return ZeroPadInt(InfoState[1], 2); }
 
 std::string ClubData::SeasonDigits() const { return ZeroPadInt(CurInfo ? CurInfo->anmval : 0, 2); }
 
-bool ClubData::RecordFilePresent(std::string_view base) const {
+bool RecordFileOfSetPresent(std::string_view set) {
     // Asked of the file layer, which also finds a name spelt in another case
     // (a data folder copied from another system). A file that another
     // process holds is there all the same.
-    const std::string name = ForceExtension(FileSetName(base), ExtData);
+    const std::string name = ForceExtension(set, ExtData);
     int handle = -1;
     const int err = CurrentFileLayer().Open(name, handle);
     if (err == 0) {
@@ -106,6 +106,8 @@ bool ClubData::RecordFilePresent(std::string_view base) const {
     }
     return err != WinFileNotFound && err != WinPathNotFound;
 }
+
+bool ClubData::RecordFilePresent(std::string_view base) const { return RecordFileOfSetPresent(FileSetName(base)); }
 
 // --- new records ---
 

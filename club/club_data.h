@@ -112,6 +112,10 @@ struct DatabaseMenuItem {
 };
 using DatabaseMenu = std::array<DatabaseMenuItem, MaxClubs>;
 
+// Whether the record file of the file set `set` (a path without extension)
+// exists, also under another case or held by another process.
+bool RecordFileOfSetPresent(std::string_view set);
+
 // The last pair a navigation step returned on key path 1 of a block.
 struct KeyPathPosition {
     std::int32_t ref = 0;

@@ -28,13 +28,15 @@ public:
     using KeyOf = std::string (*)(const R&);
     explicit RegisterFile(KeyOf keyOf) : keyOf_(keyOf) {}
 
-    // Opens the set `name` (a path without extension); when it cannot be
-    // opened, creates it and opens it. True when it is open.
+    // Opens the set `name` (a path without extension); when its record file
+    // does not exist yet, creates the set and opens it. True when it is open.
+    // A set that exists but does not open (held by another process, damaged,
+    // its index missing) is left as it is: creating would delete its records.
     bool OpenOrCreate(const std::string& name) {
         Close();
         FileBlockPtr fb = nullptr;
         OpenFileBlock(fb, name, static_cast<int>(sizeof(R)));
-        if (!IsamSuccess) {
+        if (!IsamSuccess && !RecordFileOfSetPresent(name)) {
             KeyPathSpecs specs{};
             specs.forPath(1) = {static_cast<std::uint8_t>(MaxKeyLen), 0};
             CreateFileBlock(name, static_cast<int>(sizeof(R)), 1, specs);

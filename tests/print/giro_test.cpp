@@ -96,6 +96,18 @@ TEST_F(GiroFileTest, KindsShareTheirFileAndAnEmptyPayeeIsStoredAsXXX) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("giroB.DAT")));
 }
 
+TEST_F(GiroFileTest, AFileSetThatExistsButDoesNotOpenIsNotCreatedAfresh) {
+    OpenGiroFile(plusgiro, dir.str());
+    ASSERT_NE(Add("OK Skogen"), 0);
+    CloseGiroFile();
+    const std::string before = testsupport::ReadFileBytes(dir.file("giroP.DAT"));
+    std::filesystem::remove(dir.file("giroP.IX"));  // an index lost
+    OpenGiroFile(postgiro, dir.str());
+    EXPECT_FALSE(GiroFileOpen);
+    EXPECT_EQ(GiroFile, nullptr);
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("giroP.DAT")), before);  // the forms are still there
+}
+
 TEST_F(GiroFileTest, AKeyAlreadyInTheIndexIsRefusedOnAddAndNothingIsStored) {
     OpenGiroFile(postgiro, dir.str());
     ASSERT_NE(Add(""), 0);
