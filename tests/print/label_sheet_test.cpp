@@ -103,6 +103,27 @@ TEST_F(LabelSheetTest, CopiesFillConsecutiveCellsAndTheNextTextGoesOnWhereTheLas
     EXPECT_EQ(drawn.title, "KanvoW64:etiketter");
 }
 
+TEST_F(LabelSheetTest, CellsReachTheCallbackInTenthsOfAMillimetreAndTheCanvasInItsOwnDots) {
+    proto = RecordingCanvas(4960, 7016, 600);  // A4 at 600 dots per inch
+    Geometry(0, 0, 600, 320, 703, 360, 3, 8, 1);
+    ASSERT_TRUE(StartLabelSheet("etiketter", NoWindow));
+    RunLabelSheet(LogCell, nullptr, "A", 0);
+    RunLabelSheet(LogCell, nullptr, "B", 0);
+    const std::string label = "Kort";
+    RunLabelSheet(PrintLabel, const_cast<std::string*>(&label), "", 0);
+    const LabelCell third{1458, -20, 2058, -340};
+    EXPECT_EQ(LabelToDevice(third), (CanvasRect{3444, 47, 4861, 803}));
+    EXPECT_EQ(LabelFromDevice(LabelToDevice(third)), third);
+    StopLabelSheet();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1], (LabelCell{754, -20, 1354, -340}));  // Near(754.5), Near(1354.5)
+    // The third cell's right and bottom edges as dots, y downward.
+    const auto boxes = TextBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->x2, 4861);
+    EXPECT_EQ(boxes[0]->y2, 803);
+}
+
 TEST_F(LabelSheetTest, NineAcrossPrintEightInARowAndTheSettingShowsNineAgainAfterTheJob) {
     Geometry(0, 0, 200, 300, 200, 300, 9, 8, 9);
     ASSERT_TRUE(StartLabelSheet("etiketter", NoWindow));
