@@ -19,9 +19,13 @@ TAdress AdressFromMemo(std::string_view text) {
     return adress;
 }
 
-bool EditAdress(WindowHandle owner, TAdress& adress) {
+bool EditAdress(WindowHandle owner, TAdress& adress, const DialogViewShow<AdressDialogModel>& view) {
     AdressDialogModel model{adress};
-    const bool ok = ShowDialogView(owner, model);
+    const bool ok = view && view(owner, model);
     if (ok) adress = model.adress;
     return ok;
+}
+
+bool EditAdress(WindowHandle owner, TAdress& adress) {
+    return EditAdress(owner, adress, DialogView<AdressDialogModel>::installed());
 }

@@ -8,6 +8,7 @@
 
 #include "base/window_base.h"
 #include "club/records.h"
+#include "registers/dialog_views.h"
 
 constexpr int AdressMemoMax = 114;
 
@@ -27,5 +28,7 @@ struct AdressDialogModel {
 // (registers/dialog_views.h): changed after OK, unchanged after Cancel.
 // True on OK.
 bool EditAdress(WindowHandle owner, TAdress& adress);
+// The same through the view given.
+bool EditAdress(WindowHandle owner, TAdress& adress, const DialogViewShow<AdressDialogModel>& view);
 
 inline constexpr const char* AdressDialogCaption = "adress";

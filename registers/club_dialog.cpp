@@ -158,6 +158,11 @@ bool ClubDialogController::EditAddress(WindowHandle owner, ClubAddress which) {
     return ::EditAdress(owner, Address(which));
 }
 
+bool ClubDialogController::EditAddress(WindowHandle owner, ClubAddress which,
+                                       const DialogViewShow<AdressDialogModel>& view) {
+    return ::EditAdress(owner, Address(which), view);
+}
+
 bool ClubDialogController::GiroTextEditable() { return HasDialogView<ClubGiroText>(); }
 
 ClubGiroText ClubDialogController::GiroText() {
@@ -272,4 +277,10 @@ bool ShowInfoDialog(ClubData& club, WindowHandle owner, bool add, const ClubDial
 
 bool ShowInfoDialog(ClubData& club, WindowHandle owner, bool add) {
     return ShowInfoDialog(club, owner, add, DialogView<ClubDialogController>::installed());
+}
+
+bool ShowInfoDialog(WindowHandle owner, bool add, const ClubDialogShow& view) {
+    ClubData* club = InstalledClubData();
+    if (!club || !club->CurInfo) return false;
+    return ShowInfoDialog(*club, owner, add, view);
 }

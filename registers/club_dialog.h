@@ -14,6 +14,7 @@
 #include "registers/dialog_views.h"
 
 class ClubData;
+struct AdressDialogModel;
 
 // --- amounts ---
 
@@ -105,6 +106,7 @@ public:
     TAdress& Address(ClubAddress which);
     std::string AddressLine(ClubAddress which);
     bool EditAddress(WindowHandle owner, ClubAddress which);
+    bool EditAddress(WindowHandle owner, ClubAddress which, const DialogViewShow<AdressDialogModel>& view);
 
     // The giro text: whether a giro dialog is there, what it gets, what it
     // gives back (the record's giro text cleared, then lines 1..9 of the
@@ -142,5 +144,7 @@ private:
 bool ShowInfoDialog(ClubData& club, WindowHandle owner, bool add);
 using ClubDialogShow = DialogViewShow<ClubDialogController>;
 bool ShowInfoDialog(ClubData& club, WindowHandle owner, bool add, const ClubDialogShow& view);
+// The same on the installed club data (false when there is none).
+bool ShowInfoDialog(WindowHandle owner, bool add, const ClubDialogShow& view);
 
 inline constexpr const char* ClubDialogCaption = "klubb/förening";
