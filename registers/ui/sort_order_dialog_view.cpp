@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "base/codepage.h"
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
@@ -56,13 +58,6 @@ SortOrderDialog::SortOrderDialog(QWidget* owner, SortOrderModel& model) : QDialo
     inGroup->addLayout(arrows);
 
     Fill(-1);
-    // Room for every row and both columns without scrolling.
-    list_->resizeColumnsToContents();
-    int width = list_->frameWidth() * 2;
-    for (int c = 0; c < 2; ++c) width += list_->columnWidth(c);
-    int height = list_->frameWidth() * 2 + list_->horizontalHeader()->sizeHint().height();
-    for (int r = 0; r < SortFieldCount; ++r) height += list_->rowHeight(r);
-    list_->setMinimumSize(width + 8, height);
 
     auto* buttons = OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
@@ -70,6 +65,27 @@ SortOrderDialog::SortOrderDialog(QWidget* owner, SortOrderModel& model) : QDialo
     layout->addWidget(buttons);
     layout->addWidget(DialogStatusBar(this));
     ScaleWindow(this);
+    FitList();
+}
+
+void SortOrderDialog::FitList() {
+    // After the scaling: rows as high as their direction boxes, and room for
+    // every row and both columns without scrolling.
+    int rowHeight = list_->fontMetrics().height() + 6;
+    int boxWidth = 0;
+    for (int r = 0; r < SortFieldCount; ++r)
+        if (QWidget* box = list_->cellWidget(r, 1)) {
+            rowHeight = std::max(rowHeight, box->sizeHint().height());
+            boxWidth = std::max(boxWidth, box->sizeHint().width());
+        }
+    int height = list_->frameWidth() * 2 + list_->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < SortFieldCount; ++r) {
+        list_->setRowHeight(r, rowHeight);
+        height += rowHeight;
+    }
+    list_->resizeColumnToContents(0);
+    list_->setMinimumSize(list_->frameWidth() * 2 + list_->columnWidth(0) + boxWidth + 4, height);
+    list_->setMaximumHeight(height);
 }
 
 void SortOrderDialog::Fill(int current) {

@@ -22,6 +22,7 @@ protected:
 private:
     void Fill(int current);  // the rows from the model, row `current` selected
     void MoveCurrent(int delta);
+    void FitList();
     SortOrderModel& model_;
     QTableWidget* list_;
     int dragFrom_ = -1;

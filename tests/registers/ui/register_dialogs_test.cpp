@@ -67,6 +67,11 @@ protected:
     void SetUp() override {
         ClubTest::SetUp();
         InstallRegisterDialogViews();
+        if (const char* scale = std::getenv("DIALOG_SCALE")) FormScalePercent = static_cast<std::int16_t>(std::atoi(scale));
+    }
+    void TearDown() override {
+        FormScalePercent = 100;
+        ClubTest::TearDown();
     }
     ScriptedDialogRunner runner;
 };
