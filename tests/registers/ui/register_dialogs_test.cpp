@@ -217,10 +217,11 @@ TEST_F(RegisterDialogs, ClubDialogRepairsFeesEditsAnAddressAndWritesTheClub) {
               Click(d, "rbUseBG");
               EXPECT_FALSE(Find<QRadioButton>(d, "rbUsePG")->isChecked());
               Find<QComboBox>(d, "comboMtabell")->setCurrentIndex(2);
+              Shot(d, "club_edited");
               Click(d, "ok");
           })
         .Then([](QDialog& d) {
-            Type(Find<FieldMemo>(d, "adressMemo"), "Klubbhuset\nStigen 1");
+            Type(Find<FieldMemo>(d, "adressMemo"), QString::fromUtf8("Klubbhuset\nStigen 1\nÖstra Vägen 22 lägenh.\n"));
             Click(d, "ok");
         });
     ASSERT_TRUE(ShowInfoDialog(static_cast<QWidget*>(nullptr), false));
@@ -232,7 +233,8 @@ TEST_F(RegisterDialogs, ClubDialogRepairsFeesEditsAnAddressAndWritesTheClub) {
     ASSERT_TRUE(found);
     EXPECT_DOUBLE_EQ(club->CurInfo->Category[1].medlavg, 25.5);
     EXPECT_DOUBLE_EQ(club->CurInfo->avge, 120);
-    EXPECT_EQ(club->CurInfo->adress[2].str(), "Stigen 1 ");
+    EXPECT_EQ(club->CurInfo->adress[2].str(), "Stigen 1");
+    EXPECT_EQ(club->CurInfo->adress[3].str(), Ansi("Östra Vägen 22 lägenh."));
     EXPECT_EQ(club->CurInfo->postgiromode, Tgirotyp::bankgiro);
     EXPECT_EQ(club->CurInfo->mtabell, 12);
 }
