@@ -39,7 +39,9 @@ std::vector<std::string> SplitTextLines(std::string_view text, std::size_t minLe
         const std::size_t br = t.find('\n', start);
         const bool last = br == std::string::npos;
         std::string piece = t.substr(start, last ? std::string::npos : br - start);
-        if (last) piece += ' ';
+        // One blank after the last line; a line that already ends in one gets
+        // none, so opening and confirming a text again leaves it as it was.
+        if (last && (piece.empty() || piece.back() != ' ')) piece += ' ';
         if (lines.size() < maxLines) lines.push_back(std::move(piece));
         if (last) break;
         start = br + 1;

@@ -14,5 +14,6 @@ std::string JoinTextLines(const std::vector<std::string>& lines, std::size_t min
 // A memo text split into at most `maxLines` lines: the line breaks at the
 // end are taken off as by JoinTextLines, the rest split at each '\n' (a CR
 // before it dropped), the lines after `maxLines` dropped; the text's last
-// line, which has no break after it, gets one trailing blank.
+// line, which has no break after it, gets one trailing blank unless it ends
+// in one already.
 std::vector<std::string> SplitTextLines(std::string_view text, std::size_t minLength, std::size_t maxLines);

@@ -249,6 +249,14 @@ TEST(AdressDialog, TwoEmptyLinesTypedAtTheEndAreGoneWhenItOpensAgain) {
     EXPECT_EQ(AdressMemoText(adress), "Klubben\nBox 1 ");
 
     const TAdress before = adress;
+    // Opened and confirmed again unchanged, it stays as it was: the blank after
+    // the last line is not added a second time.
+    for (const char* memo : {"Klubben\nBox 1 ", "\n"}) {
+        const TAdress once = AdressFromMemo(memo);
+        const TAdress twice = AdressFromMemo(AdressMemoText(once));
+        EXPECT_EQ(std::memcmp(&once, &twice, sizeof once), 0) << memo;
+    }
+
     ScopedDialogView<AdressDialogModel> cancel([](WindowHandle, AdressDialogModel& m) {
         m.adress = AdressFromMemo("annat");
         return false;
