@@ -16,8 +16,9 @@ constexpr int AdressMemoMax = 114;
 // end left out.
 std::string AdressMemoText(const TAdress& adress);
 // The address of a memo text: line n := the n-th line cut to 22 characters,
-// lines after the fifth dropped, the last line with one trailing blank (none when it ends in one); the
-// rest of the address cleared. A CR before a line break is no part of a line.
+// lines after the fifth dropped, the last line with one trailing blank
+// (none when it ends in one); the rest of the address cleared. A CR before
+// a line break is no part of a line.
 TAdress AdressFromMemo(std::string_view text);
 
 struct AdressDialogModel {

@@ -110,7 +110,8 @@ public:
 
     // The giro text: whether a giro dialog is there, what it gets, what it
     // gives back (the record's giro text cleared, then lines 1..9 of the
-    // text, each cut to 30, the last line with one trailing blank unless it has one).
+    // text, each cut to 30, the last line with one trailing blank unless it
+    // has one).
     static bool GiroTextEditable();
     ClubGiroText GiroText();
     void TakeGiroText(std::string_view message);
