@@ -18,6 +18,7 @@
 
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "base/ui/dialog_parts.h"
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
 
@@ -42,14 +43,7 @@ FolderChooser::FolderChooser(QWidget* owner, std::string_view caption, const std
     tree_->setRootIndex(model_->index(QDir::rootPath()));
     tree_->setCurrentIndex(model_->index(QDir::currentPath()));
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(this);
 
     status_ = new QStatusBar(this);
     status_->setSizeGripEnabled(false);

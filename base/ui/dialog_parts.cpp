@@ -1,0 +1,28 @@
+#include "base/ui/dialog_parts.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "base/ui/kit.h"
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    if (okAccepts) QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QStatusBar* DialogStatusBar(QDialog* dialog) {
+    auto* bar = new QStatusBar(dialog);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    AttachStatusBar(dialog, bar);
+    return bar;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Pieces the dialogs share: the OK and Cancel buttons ("ok", "cancel"), a
+// status bar attached to the dialog (kit.h), and a dialog on a model run
+// modally through RunDialog.
+#include <QDialog>
+
+#include "base/ui/dialog_runner.h"
+
+class QDialogButtonBox;
+class QStatusBar;
+
+// OK accepts and Cancel rejects unless `okAccepts` is false: OK then only
+// emits QDialogButtonBox::accepted for the dialog to check first.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts = true);
+// A status bar without a size grip, named "StatusBar1", attached to the dialog.
+QStatusBar* DialogStatusBar(QDialog* dialog);
+
+// Runs a Dialog(owner, model) modally; true when it ended Accepted.
+template <class Dialog, class Model>
+bool RunModelDialog(QWidget* owner, Model& model) {
+    Dialog dialog(owner, model);
+    return RunDialog(dialog) == QDialog::Accepted;
+}
