@@ -1,5 +1,6 @@
 #include "registers/list_order.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -102,23 +103,23 @@ const Table& Weights() {
 } // namespace
 
 std::string ListSortKey(std::string_view line) {
+    // The register fills its list with one key per line: one allocation each.
     const Table& w = Weights();
-    std::string primary, accents;
-    primary.reserve(line.size() * 2 + 2);
-    accents.reserve(line.size() + 1);
-    for (char c : line) {
+    char primary[2 * 256], accents[2 * 256];
+    std::size_t n = 0;
+    for (char c : line.substr(0, std::min<std::size_t>(line.size(), 256))) {
         const Weight& x = w[static_cast<unsigned char>(c)];
         for (std::uint8_t p : x.primary) {
             if (p == 0) continue;
-            primary.push_back(static_cast<char>(p));
-            accents.push_back(static_cast<char>(x.accent + 2));
+            primary[n] = static_cast<char>(p);
+            accents[n++] = static_cast<char>(x.accent + 2);
         }
     }
     std::string key;
-    key.reserve(primary.size() + accents.size() + line.size() + 2);
-    key += primary;
+    key.reserve(2 * n + line.size() + 2);
+    key.append(primary, n);
     key += '\x01';
-    key += accents;
+    key.append(accents, n);
     key += '\x01';
     key += line;
     return key;

@@ -12,8 +12,20 @@ std::string_view First(std::string_view s, std::size_t n) { return s.substr(0, s
 } // namespace
 
 std::string MemberRegLine(const MedlRec& medl) {
-    return PadRight(First(medl.lastname.view(), 20), '.', 20) + " " + PadRight(First(medl.firstname.view(), 12), '.', 12) +
-           " " + PadBlanks(medl.aktiv.view(), 8);
+    std::string line;
+    line.reserve(42);
+    auto column = [&line](std::string_view text, std::size_t width, char fill) {
+        text = First(text, width);
+        line += text;
+        line.append(width - text.size(), fill);
+    };
+    column(medl.lastname.view(), 20, '.');
+    line += ' ';
+    column(medl.firstname.view(), 12, '.');
+    line += ' ';
+    line += medl.aktiv.view();
+    if (line.size() < 42) line.append(42 - line.size(), ' ');
+    return line;
 }
 
 std::string MemberRegisterCaption() { return "medlemsregister"; }
