@@ -85,12 +85,6 @@ void TERegFormDlg::SelectOnly(int i) {
     SetItemIndex(i);
 }
 
-int TERegFormDlg::IndexOfRecord(std::int32_t rec) const {
-    for (int i = 0; i < Count(); ++i)
-        if (lines_[static_cast<std::size_t>(i)].rec == rec) return i;
-    return -1;
-}
-
 int TERegFormDlg::InsertLine(RegLine line) {
     line.sortKey = ListSortKey(line.text);
     const auto at = std::upper_bound(lines_.begin(), lines_.end(), line, LineBefore);

@@ -144,8 +144,6 @@ public:
     void SetItemIndex(int i);
     void SetSelected(int i, bool on);
     void SelectOnly(int i);
-    // The position of the record's line, -1 when it has none.
-    int IndexOfRecord(std::int32_t rec) const;
 
     // --- status bar ---
     const std::string& StatusText() const { return status_; }

@@ -52,7 +52,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, const c
 
 } // namespace
 
-RegFormView::RegFormView(TERegFormDlg& form, QWidget* owner) : QDialog(owner), form_(form) {
+RegFormView::RegFormView(TERegFormDlg& form, QWidget* owner, int lineChars) : QDialog(owner), form_(form) {
     setObjectName(QStringLiteral("TERegFormDlg"));
     setWindowTitle(ToQt(form.caption()));
     // No border icons: the window closes through "&Stäng".
@@ -132,7 +132,7 @@ RegFormView::RegFormView(TERegFormDlg& form, QWidget* owner) : QDialog(owner), f
                 if (!syncing_) form_.SetItemIndex(current.isValid() ? current.row() : -1);
             });
     ShowController();
-    FitListWidth();
+    FitListWidth(lineChars);
     ScaleWindow(this);
 }
 
@@ -187,10 +187,10 @@ void RegFormView::ShowStatusOfController() {
     status_->showMessage(ToQt(form_.StatusText()));
 }
 
-void RegFormView::FitListWidth() {
-    // Wide enough for the longest line (at least the member register's 42
-    // characters) and about twenty lines high.
-    std::size_t chars = 42;
+void RegFormView::FitListWidth(int lineChars) {
+    // Wide enough for the register's lines and any longer one it holds, and
+    // about twenty lines high.
+    std::size_t chars = static_cast<std::size_t>(std::max(lineChars, 10));
     for (const RegLine& l : form_.Lines()) chars = std::max(chars, l.text.size());
     chars = std::min<std::size_t>(chars, 90);
     const QFontMetrics fm(list_->font());

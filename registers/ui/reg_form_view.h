@@ -5,8 +5,11 @@
 // of the control under the mouse. Every command is the controller's; the
 // window passes the clicks on and shows the lines and the status afterwards.
 //
-//   RegFormView view(form, owner);  // fills the list (FormCreate)
-//   RunDialog(view);                // "&Stäng" and Esc close it with OK
+//   RegFormView view(form, owner, 54);  // fills the list (FormCreate)
+//   RunDialog(view);                    // "&Stäng" and Esc close it with OK
+//
+// lineChars: the width of the register's lines in characters; the list is
+// made wide enough for them (and for any longer line it holds).
 #include <QDialog>
 
 class QListView;
@@ -18,7 +21,7 @@ class TERegFormDlg;
 class RegFormView : public QDialog {
     Q_OBJECT
 public:
-    RegFormView(TERegFormDlg& form, QWidget* owner);
+    RegFormView(TERegFormDlg& form, QWidget* owner, int lineChars = 42);
     ~RegFormView() override;
 
     TERegFormDlg& form() { return form_; }
@@ -42,7 +45,7 @@ private:
     void SelectionFromView();
     void SelectionToView();
     void ShowStatusOfController();
-    void FitListWidth();
+    void FitListWidth(int lineChars);
 
     TERegFormDlg& form_;
     RegListModel* model_;

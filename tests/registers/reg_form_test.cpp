@@ -40,6 +40,7 @@ public:
 
     std::set<std::int32_t> veto;        // CheckBeforeDeleting refuses these
     std::set<std::int32_t> failDelete;  // freeing these fails
+    std::set<std::int32_t> failTakeOut; // taking out their keys fails
     bool full = false;
     bool failAdd = false;
     // The edit dialog: changes the buffer and returns the modal result.
@@ -96,6 +97,7 @@ public:
         const auto r = records.find(rec);
         if (r == records.end()) return false;
         if (recs && failDelete.count(rec)) return false;
+        if (!recs && failTakeOut.count(rec)) return false;
         index.erase({Key(r->second), rec});
         if (recs) {
             records.erase(r);
@@ -284,6 +286,24 @@ TEST_F(RegForm, AnAddThatIsNotStoredGetsNoLine) {
     form.EditEntry(true);
     EXPECT_EQ(form.Count(), 1);
     EXPECT_EQ(form.StatusText().rfind("Registerposten kunde ej sparas!", 0), 0u) << form.StatusText();
+}
+
+TEST_F(RegForm, AChangeWhoseKeyCannotBeTakenOutOpensNoDialog) {
+    const std::int32_t rec = file.Store("Berg");
+    form.FormCreate();
+    file.failTakeOut = {rec};
+    const KeyPairs before = file.index;
+    file.script = [](Rec& r) {
+        r.name = "Ek";
+        return RegDialogOk;
+    };
+    form.SelectOnly(0);
+    form.EditEntry(false);
+    EXPECT_EQ(file.dialogs, 1);  // asked for, but the window was not opened
+    EXPECT_EQ(file.records.at(rec).name, "Berg");
+    EXPECT_EQ(file.index, before);
+    EXPECT_EQ(file.Texts(form), std::vector<std::string>{"Berg "});
+    EXPECT_EQ(form.StatusText().rfind("Registerposten kunde ej sparas!", 0), 0u);
 }
 
 TEST_F(RegForm, AnErrorInTheDialogLeavesTheRecordWithItsKey) {

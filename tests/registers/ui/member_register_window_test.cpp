@@ -3,6 +3,7 @@
 // dialog, typing and OK store the member and its line shows in the list.
 // Each test also saves pictures of the windows under /tmp for a look.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,38 @@ TEST_F(MemberRegisterWindow, ListClickCountsAndPopupMenuFillsTheEdit) {
     ASSERT_GE(menu.size(), 2);
     EXPECT_EQ(menu.first(), QStringLiteral("Ystad"));
     EXPECT_EQ(placeAfter, QStringLiteral("Lund"));
+}
+
+TEST_F(MemberRegisterWindow, LinesAreShownWholeAtEveryFormScale) {
+    MakeClubFile();
+    AddClub("OK Test");
+    club->NewMedlRec();
+    club->CurMedl->lastname = "Wallenberg-Mannerheim";  // 20 characters of it reach the line
+    club->CurMedl->firstname = "Maximilianus";
+    club->CurMedl->aktiv = "H21E";
+    std::int32_t rec = 0;
+    club->AddMember(true, rec);
+    ASSERT_TRUE(IsamSuccess);
+    const std::int16_t scale = FormScalePercent;
+    for (const int percent : {100, 150}) {
+        SCOPED_TRACE(percent);
+        FormScalePercent = static_cast<std::int16_t>(percent);
+        int needed = 0, shown = 0, buttonsRight = 0, windowRight = 0;
+        runner.Then([&](QDialog& d) {
+            auto& view = dynamic_cast<RegFormView&>(d);
+            const QString line = view.list()->model()->index(0, 0).data().toString();
+            needed = QFontMetrics(view.list()->font()).horizontalAdvance(line);
+            shown = view.list()->viewport()->width();
+            buttonsRight = view.closeButton()->geometry().right();
+            windowRight = view.rect().right();
+            if (percent != 100) Save(view, "register_150");
+            view.closeButton()->click();
+        });
+        ShowMemberRegister(*club, &mainWindow);
+        EXPECT_GE(shown, needed);
+        EXPECT_LE(buttonsRight, windowRight);
+    }
+    FormScalePercent = scale;
 }
 
 TEST_F(MemberRegisterWindow, WithoutAnOpenMemberFileNothingOpens) {
