@@ -275,7 +275,7 @@ TEST_F(RegForm, FullRegisterBeepsAndOpensNothing) {
     EXPECT_EQ(form.StatusText(), Ansi("maxantalet uppnått kan ej addera registerpost!"));
 }
 
-TEST_F(RegForm, AnAddThatIsNotStoredGetsNoLine) {
+TEST_F(RegForm, AWriteThatFailsGetsNoNewLine) {
     file.Store("Berg");
     form.FormCreate();
     file.failAdd = true;
@@ -285,6 +285,14 @@ TEST_F(RegForm, AnAddThatIsNotStoredGetsNoLine) {
     };
     form.EditEntry(true);
     EXPECT_EQ(form.Count(), 1);
+    EXPECT_EQ(form.StatusText().rfind("Registerposten kunde ej sparas!", 0), 0u) << form.StatusText();
+
+    // A change that is not stored keeps its line.
+    form.SetStatus("");
+    form.SelectOnly(0);
+    form.EditEntry(false);
+    EXPECT_EQ(file.Texts(form), std::vector<std::string>{"Berg "});
+    EXPECT_EQ(form.Line(0).rec, 1);
     EXPECT_EQ(form.StatusText().rfind("Registerposten kunde ej sparas!", 0), 0u) << form.StatusText();
 }
 
