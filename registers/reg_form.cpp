@@ -186,8 +186,8 @@ void TERegFormDlg::PrintSelectedEntries() {
                 if (PrintAborted()) break;  // a cancelled job draws nothing more
                 std::int32_t rec = line.rec;
                 bool exists = false, fileEnd = false;
-                binding_.FixtSelect(RcRtn, std::string_view(line.text).substr(0, std::min<std::size_t>(line.text.size(), 30)),
-                                    rec, exists, fileEnd);
+                const std::string_view key = std::string_view(line.text).substr(0, MaxKeyLen);
+                binding_.FixtSelect(RcRtn, key, rec, exists, fileEnd);
                 if (exists) binding_.DoThePrint(*this, i + 1, n);
             }
         }
