@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "bench/bench_folder.h"
 #include "base/text.h"
 #include "storage/file_layer.h"
 #include "storage/isam.h"
@@ -496,24 +497,10 @@ void Report() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args;
-    bool ownFolder = true;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--dir=", 6) == 0) {
-            folder = argv[i] + 6;
-            ownFolder = false;
-        } else {
-            args.push_back(argv[i]);
-        }
-    }
-    if (ownFolder) {
-        char tmpl[] = "engine_bench_data.XXXXXX";
-        if (!::mkdtemp(tmpl)) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        folder = std::filesystem::absolute(tmpl).string();
-    }
+    BenchFolder dir(argc, argv, "engine_bench_data");
+    if (!dir.ok) return 1;
+    folder = dir.path;
+    std::vector<char*>& args = dir.rest;
     SetFileLayer(&layer);
     if (InitIsam(0, 200) < 8) {
         std::fprintf(stderr, "InitIsam failed: %d\n", IsamError);
@@ -527,6 +514,6 @@ int main(int argc, char** argv) {
     ExitIsam();
     SetFileLayer(nullptr);
     Report();
-    if (ownFolder) std::filesystem::remove_all(folder);
+    dir.RemoveOwn();
     return 0;
 }

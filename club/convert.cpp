@@ -11,6 +11,8 @@ enum class Dir { ToOem, FromOem };
 // keeps every byte (a damaged length byte included).
 template <std::size_t N>
 void Field(CountedStr<N>& f, Dir d) {
+    // Most texts hold no DOS letter: they are left as they are without a copy.
+    if (d == Dir::FromOem && !HasDosLetterCode(f.view())) return;
     const std::string v = d == Dir::ToOem ? AnsiToDos(f.view()) : DosToAnsi(f.view());
     if (v != f.view()) f.assign(v);
 }
