@@ -80,8 +80,8 @@ std::unique_ptr<R> ReadRecordToDelete(FileBlockPtr fb, FixtRtnTypes mode, std::s
         FindKey(fb, 1, rec, key.substr(0, std::min<std::size_t>(key.size(), MaxKeyLen)));
         if (!IsamSuccess) rec = 0;
     }
-    const std::int32_t slots = FileLen(fb);
-    if (rec < 1 || rec > slots - 1) {
+    const std::int32_t slotCount = FileLen(fb);
+    if (rec < 1 || rec > slotCount - 1) {
         IsamSetError(IsamErrDeleteRecRef);
         return nullptr;
     }

@@ -1,8 +1,9 @@
 #include "shell/exit_cleanup.h"
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "base/end_program.h"
 
 namespace {
 
@@ -12,22 +13,19 @@ struct Step {
 };
 
 std::vector<Step>& Steps() {
-    // Never destroyed: the runner may be called after static destructors.
-    static auto* steps = new std::vector<Step>();
-    return *steps;
+    static std::vector<Step> steps;
+    return steps;
 }
 
 ExitStepId g_next = 1;
-bool g_registered = false;
-
-void RunAtExit() { RunExitSteps(); }
+bool g_hooked = false;
 
 } // namespace
 
 ExitStepId AddExitStep(std::function<void()> step) {
-    if (!g_registered) {
-        std::atexit(RunAtExit);
-        g_registered = true;
+    if (!g_hooked) {
+        SetEndProgramHook([](int) { RunExitSteps(); });
+        g_hooked = true;
     }
     const ExitStepId id = g_next++;
     Steps().push_back({id, std::move(step)});

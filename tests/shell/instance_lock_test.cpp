@@ -2,7 +2,7 @@
 // the message-box seam) while the first holds the lock, and starts once the
 // first has ended; where the lock file lies; lock files that cannot be used
 // let the program run. The exit steps run newest first and once, also when
-// the program ends through std::exit.
+// the program ends early.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
+#include "base/end_program.h"
 #include "base/messages.h"
 #include "shell/exit_cleanup.h"
 #include "shell/instance_lock.h"
@@ -204,7 +205,7 @@ TEST(ExitSteps, RunNewestFirstOnceAndRemovedOnesNever) {
     EXPECT_EQ(PendingExitSteps(), 0);
 }
 
-TEST(ExitSteps, RunWhenTheProgramEndsThroughExit) {
+TEST(ExitSteps, RunWhenTheProgramEndsEarly) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();
@@ -214,7 +215,7 @@ TEST(ExitSteps, RunWhenTheProgramEndsThroughExit) {
         const int fd = out[1];
         AddExitStep([fd] { [[maybe_unused]] ssize_t n = write(fd, "lock ", 5); });
         AddExitStep([fd] { [[maybe_unused]] ssize_t n = write(fd, "splash ", 7); });
-        std::exit(8);
+        EndProgram(8);
     }
     close(out[1]);
     std::string got;
