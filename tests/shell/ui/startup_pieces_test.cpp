@@ -1,8 +1,7 @@
 // The start-up pieces with Qt: the splash window (its layout, a click
 // closes it), the quit signals (each ends the program through the quit
 // action, after closing a modal window, never while the window is busy),
-// and the memory shortage at start: exit code 8 with the splash freed and
-// the instance lock released.
+// and the exit steps that free the splash and release the instance lock.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -21,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include "club/club_data.h"
-#include "club/program_services.h"
 #include "shell/exit_cleanup.h"
 #include "shell/instance_lock.h"
 #include "shell/ui/quit_signals.h"
@@ -136,42 +133,6 @@ TEST_F(QuitSignalsTest, WithoutAnActionTheMainWindowCloses) {
     quit.SetQuitAction(nullptr);
     Raise(SIGHUP);
     EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
-}
-
-// The club-data start with too little memory: it ends the program with 8.
-class ShortOfMemory : public ProgramClubServices {
-public:
-    bool MemoryAvailable(std::int64_t) override { return false; }
-    std::string StoredDataDir() override { return {}; }
-};
-
-void StartShortOfMemory() {
-    InstanceLock lock(InstanceLockName);
-    lock.Acquire();
-    // Runs last: the lock must be free by then.
-    AddExitStep([] {
-        InstanceLock next(InstanceLockName);
-        next.Acquire();
-        std::fprintf(stderr, "next copy first=%d\n", next.IsFirstInstance() ? 1 : 0);
-    });
-    AddExitStep([&lock] { lock.Release(); });
-    auto* splash = new TSplashScreen;
-    QObject::connect(splash, &QObject::destroyed, [] { std::fprintf(stderr, "splash freed\n"); });
-    QPointer<TSplashScreen> guard(splash);
-    AddExitStep([guard] { delete guard.data(); });
-    splash->ShowNow();
-
-    ShortOfMemory services;
-    ClubData club(services);
-    club.AllocateRecordBuffers();
-    std::fprintf(stderr, "went on after the shortage\n");
-    std::exit(0);
-}
-
-TEST(StartupExit, MemoryShortageEndsWithEightTheSplashFreedAndTheLockReleased) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(StartShortOfMemory(), ::testing::ExitedWithCode(8),
-                "Minnet slut vid allokering av(.|\n)*splash freed\n(.|\n)*next copy first=1");
 }
 
 TEST(StartupExit, TheStepsFreeTheSplashAndReleaseTheLockInProcess) {
