@@ -4,6 +4,7 @@
 #include "base/beep.h"
 #include "base/codepage.h"
 #include "club/file_care.h"
+#include "exchange/exchange_export.h"
 
 void SelectDatabase(ClubData& club, int n) {
     club.CloseDatabaseFiles();
@@ -93,6 +94,9 @@ bool RunClubCommand(ClubData& club, const CommandRow& row, FileCareServices& car
         case MainOp::BackupDatabase: BackupDatabase(club, care, owner); return true;
         case MainOp::RebuildIndexes: RebuildIndexes(club, care, owner); return true;
         case MainOp::CreateNewClubFile: CreateNewClubFile(club); return true;
+        case MainOp::ExportBas: ExportBas(club, WindowHandle{owner}); return true;
+        case MainOp::ExportPersoner: ExportPersoner(club, WindowHandle{owner}); return true;
+        case MainOp::ExportTavlingar: ExportTavlingar(club, WindowHandle{owner}); return true;
         default: return false;
     }
 }

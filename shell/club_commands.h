@@ -52,6 +52,7 @@ void LeaveDataDir(ClubData& club);
 void EnterDataDir(ClubData& club, const std::string& dir);
 
 // Runs a command that needs only the club data (club and season selection,
-// deleting members or clubs, the file-care commands). False when the row's
+// deleting members or clubs, the file-care commands, the exchange exports).
+// False when the row's
 // operation is the window's own (dialogs, registers, reports, quitting).
 bool RunClubCommand(ClubData& club, const CommandRow& row, FileCareServices& care, void* owner);

@@ -175,9 +175,9 @@ constexpr OpInfo kOps[] = {
     {Op::InputInfo, "InputInfo", false},  // the club dialog
     {Op::StartImport, "StartImport", false},
     {Op::DeleteAllMembers, "DeleteAllMembers", true},
-    {Op::ExportBas, "ExportBas", false},
-    {Op::ExportPersoner, "ExportPersoner", false},
-    {Op::ExportTavlingar, "ExportTavlingar", false},
+    {Op::ExportBas, "ExportBas", true},
+    {Op::ExportPersoner, "ExportPersoner", true},
+    {Op::ExportTavlingar, "ExportTavlingar", true},
     {Op::SqlExport, "SqlExport", false},
     {Op::BackupDatabase, "BackupDatabase", true},
     {Op::RebuildIndexes, "RebuildIndexes", true},

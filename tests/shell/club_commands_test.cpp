@@ -121,7 +121,9 @@ TEST_F(ClubCommandsTest, DeleteDatabaseKeepsTheClubSelectedBeforeUnlessItWentAwa
         EXPECT_EQ(svc.rememberedClub, c.selectedAfter);
         EXPECT_EQ(StoredName(c.deleted).empty(), c.gone);
         EXPECT_EQ(fs::exists(d.file("Medl0" + std::to_string(c.deleted) + ".DAT")), !c.gone);
-        if (c.selectedAfter) EXPECT_EQ(club->CurInfo->Lnr.str(), "0" + std::to_string(c.selectedAfter));
+        if (c.selectedAfter) {
+            EXPECT_EQ(club->CurInfo->Lnr.str(), "0" + std::to_string(c.selectedAfter));
+        }
         club->CloseDatabaseFiles();
     }
 }
@@ -345,6 +347,10 @@ TEST_F(ClubCommandsTest, CommandsRunByObjectName) {
     // A cancelled folder choice: the backup copies nothing and the club stays.
     EXPECT_TRUE(run("tbKopiera"));
     EXPECT_EQ(club->CurrentClub(), 2);
+    // An export whose file choice is cancelled (no file dialog here) writes nothing.
+    const auto before = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+    for (const char* exportCommand : {"freningen1", "medlemmar1", "tvlingar1"}) EXPECT_TRUE(run(exportCommand));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), before);
     // The window's own commands are not run here.
     for (const char* own : {"new", "mnuMedlReg", "avsluta", "skickaEmail", "resultat1"}) EXPECT_FALSE(run(own)) << own;
 }

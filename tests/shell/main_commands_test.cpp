@@ -71,10 +71,16 @@ TEST(MainCommandTable, MenusComeBeforeTheirEntriesAndNamesAreUnique) {
         EXPECT_TRUE(seen.insert(r.name).second) << r.name << " twice";
         EXPECT_TRUE(menus.count(r.parent)) << r.name << " comes before its menu " << r.parent;
         if (r.kind == EntryKind::SubMenu) menus.insert(r.name);
-        if (r.kind == EntryKind::Button) EXPECT_EQ(r.parent, ToolBarName) << r.name;
-        if (r.parent == ToolBarName) EXPECT_NE(r.kind, EntryKind::SubMenu) << r.name;
+        if (r.kind == EntryKind::Button) {
+            EXPECT_EQ(r.parent, ToolBarName) << r.name;
+        }
+        if (r.parent == ToolBarName) {
+            EXPECT_NE(r.kind, EntryKind::SubMenu) << r.name;
+        }
         EXPECT_EQ(r.op == MainOp::None, r.kind == EntryKind::SubMenu || r.kind == EntryKind::Separator) << r.name;
-        if (r.op != MainOp::None) EXPECT_FALSE(OperationName(r.op).empty()) << r.name;
+        if (r.op != MainOp::None) {
+            EXPECT_FALSE(OperationName(r.op).empty()) << r.name;
+        }
         kindsIn[r.parent].push_back(r.kind);
     }
     // No menu starts or ends with a separator or has two in a row.
@@ -236,7 +242,7 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
         EXPECT_EQ(CommandUsable(r, all), byCondition && OperationBuilt(r.op)) << r.name;
     }
     for (const char* on : {"v00", "s01", "r07", "skapanya1", "kopiera1", "tbKopiera", "indexbygg1",
-                           "raderaallamedl", "avsluta"})
+                           "raderaallamedl", "avsluta", "freningen1", "medlemmar1", "tvlingar1"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
     for (const char* off : {"new", "change", "mnuMedlReg", "tbmedl", "resultat1", "skickaEmail", "datasql1"})
         EXPECT_FALSE(CommandUsable(*FindCommand(off), all)) << off;
