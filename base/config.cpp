@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/end_program.h"
 #include "base/messages.h"
 #include "base/text.h"
 
@@ -872,7 +873,7 @@ void ChangeToDataDir(TLongPathName& dir) {
 void initdefprini(AppSlot slot, bool useFile, std::string_view /*name*/) {
     if (!MemoryAvailable(97472)) {
         ShowMessageCode(201, "Minnesbrist!!initdefprini");
-        std::exit(8);
+        EndProgram(8);
     }
     CloseConfigFile();
     FreeBlocks();

@@ -4,6 +4,7 @@
 
 #include "base/config.h"
 #include "base/counter.h"
+#include "base/end_program.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "base/window_base.h"
@@ -42,4 +43,4 @@ bool ProgramClubServices::MemoryAvailable(std::int64_t bytes) { return ::MemoryA
 std::int64_t ProgramClubServices::AvailPhysMem() { return ::AvailPhysMem(); }
 bool ProgramClubServices::StartIsam() { return ::StartIsam(); }
 void ProgramClubServices::ExitIsam() { ::ExitIsam(); }
-void ProgramClubServices::Exit(int code) { std::exit(code); }
+void ProgramClubServices::Exit(int code) { EndProgram(code); }

@@ -2,7 +2,7 @@
 // The club data's services as the program has them: the message routine and
 // its message line, the counter stack, the program's clock, this program's
 // slot of the configuration, the free-memory checks, the engine's start and
-// std::exit.
+// the program's end (EndProgram).
 #include "club/club_services.h"
 
 class ProgramClubServices : public ClubServices {
