@@ -15,6 +15,7 @@
 
 #include "base/ask_dialogs.h"
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/text.h"
 #include "club/club_data.h"
 #include "storage/file_block.h"
@@ -230,7 +231,7 @@ bool BackupCopier::CopyDataFile(std::string_view name) {
         return Fail(err);
     }
 
-    const std::string line = targetDir_ + "/" + std::string(name) + " bytes:";
+    const std::string line = PathForDisplay(targetDir_ + "/" + std::string(name)) + " bytes:";
     std::int64_t total = 0;
     int err = 0;
     for (;;) {
@@ -265,6 +266,11 @@ bool BackupCopier::CopyDataFile(std::string_view name) {
 void Say(ClubData& club, int code, std::string_view text) {
     club.services.SetMessageLine(text.substr(0, 160));
     club.services.ShowMessageLine(code);
+}
+
+void SayPlain(ClubData& club, int code, std::string_view text) {
+    club.services.SetMessageLine(text.substr(0, 160));
+    club.services.ShowMessageLinePlain(code);
 }
 
 void SelectClubAgain(ClubData& club, int c) {

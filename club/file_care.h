@@ -67,6 +67,9 @@ bool SameFolder(const std::string& a, const std::string& b);
 
 // Message line := text (cut to 160 characters), shown under the code.
 void Say(ClubData& club, int code, std::string_view text);
+// The same for a text that carries a path made fit with PathForDisplay: shown
+// without the DOS code-page test.
+void SayPlain(ClubData& club, int code, std::string_view text);
 
 // The end of each command: club c (0: none) selected again in the club file
 // and its member file opened.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "club/file_care.h"
@@ -249,6 +250,34 @@ TEST_F(FileCareTest, BackupWithSeasonThreeCopiesItsFilesAndTheSaveFiles) {
     care.folders.clear();
     BackupDatabase(*club, care, nullptr);
     EXPECT_EQ(care.starts.back(), target.str());
+}
+
+TEST_F(FileCareTest, BackupFolderIsKeptAsFileSystemBytesAndShownInWindows1252) {
+    Small();
+    TempDir target;
+    const std::string folder = target.file("S\xC3\xA4kerhet \xC3\x84ldre \xC5\xBD");  // Säkerhet Äldre Ž
+    fs::create_directory(folder);
+    care.folders = {folder};
+    BackupDatabase(*club, care, nullptr);
+    ASSERT_TRUE(fs::exists(folder + "/Medl01.DAT"));
+    EXPECT_EQ(club->CurInfo->BackupPath.view(), folder);
+    ASSERT_FALSE(svc.shown.empty());
+    EXPECT_EQ(svc.shown.back().text, "OlDataBas nr.01 kopierad till " + PathForDisplay(folder) + " ..lyckad kopiering!!");
+    EXPECT_TRUE(svc.shown.back().plain);
+    ASSERT_FALSE(svc.plainCounterLines.empty());
+    const std::string line = svc.counterLines[svc.plainCounterLines.back()].second;
+    EXPECT_EQ(line.rfind(PathForDisplay(folder) + "/", 0), 0u) << line;
+    // Stored and read back through the club file unchanged: the code-page
+    // conversion of the club record leaves the path alone.
+    club->CloseDatabaseFiles();
+    club->SwitchDatabase(1);
+    EXPECT_EQ(club->CurInfo->BackupPath.view(), folder);
+
+    // A remembered folder that is no UTF-8 is not offered as the start.
+    club->CurInfo->BackupPath.assign("C:\\S\xE4kerhet");
+    care.folders.clear();
+    BackupDatabase(*club, care, nullptr);
+    EXPECT_EQ(care.starts.back(), "");
 }
 
 TEST_F(FileCareTest, BackupIntoTheDataFolderIsRefused) {
