@@ -146,21 +146,26 @@ bool ClubData::AllocateRecordBuffers() {
         services.Exit(8);
         return false;
     };
+    // The record kind being allocated, so that a failed allocation names it.
+    const char* kind = "AnmRec";
     try {
-        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(AnmRec)))) return shortage("AnmRec", true);
+        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(AnmRec)))) return shortage(kind, true);
         CurAnm = std::make_unique<AnmRec>();
         AnmCache = std::make_unique<RecordRing<AnmRec>>();
-        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(MedlRec)))) return shortage("MedlRec", false);
+        kind = "MedlRec";
+        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(MedlRec)))) return shortage(kind, false);
         CurMedl = std::make_unique<MedlRec>();
         MedlCache = std::make_unique<RecordRing<MedlRec>>();
-        if (!services.MemoryAvailable(2 * static_cast<std::int64_t>(sizeof(InfoRec)))) return shortage("InfoRec", false);
+        kind = "InfoRec";
+        if (!services.MemoryAvailable(2 * static_cast<std::int64_t>(sizeof(InfoRec)))) return shortage(kind, false);
         CurInfo = std::make_unique<InfoRec>();
         InfoSaved = std::make_unique<InfoRec>();
-        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(LagRec)))) return shortage("LagRec", false);
+        kind = "LagRec";
+        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(LagRec)))) return shortage(kind, false);
         CurLag = std::make_unique<LagRec>();
         LagCache = std::make_unique<RecordRing<LagRec>>();
     } catch (const std::bad_alloc&) {
-        return shortage("AnmRec", true);
+        return shortage(kind, std::string_view(kind) == "AnmRec");
     }
 
     std::memset(&InfoKeys, 0, sizeof InfoKeys);
