@@ -10,6 +10,7 @@
 
 #include "club/club_data.h"
 #include "club/club_services.h"
+#include "tests/club/club_fixture.h"
 
 namespace {
 std::size_t g_failSize = 0;  // 0: no allocation fails
@@ -68,11 +69,7 @@ TEST(StartAllocation, AFailedAllocationNamesItsRecord) {
         g_failSize = c.size;
         EXPECT_FALSE(d.AllocateRecordBuffers());
         g_failSize = 0;
-        ASSERT_EQ(s.exitCodes.size(), 1u);
-        EXPECT_EQ(s.exitCodes[0], 8);
-        ASSERT_FALSE(s.shown.empty());
-        EXPECT_EQ(s.shown.back().code, 201);
-        EXPECT_EQ(s.shown.back().text, c.text);
+        clubtest::ExpectStartEnded(s, c.text);
         d.FreeRecordBuffers();
     }
 }
