@@ -1,6 +1,7 @@
 // The club data context: names of the file sets, start and end, the club
 // file, the selection of clubs and seasons, the rings and the list filters.
 #include "club/club_data.h"
+#include "club/file_care.h"
 
 #include <algorithm>
 #include <cstring>
@@ -227,6 +228,8 @@ void ClubData::RefreshInfoCounts() {
 }
 
 void ClubData::OpenInfoFile() {
+    // A rebuild cut off here is finished (or undone) before the data are used.
+    FinishInterruptedRebuild(*this);
     InfoFilePresent = false;
     OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (IsamSuccess) {
@@ -479,6 +482,12 @@ void ClubData::ReopenLastDatabase() {
 
 void ClubData::OpenMemberFile() {
     if (!InfoFilePresent || InfoState[1] == 0) return;
+    if (RebuildHoldsClub(CurrentDataDir, InfoState[1])) {
+        // Its sets may stand aside: the club is not opened on a part of them.
+        Message(1, Ansi("Klubben öppnas ej: ett indexbygge är ej avslutat (filetmp i databiblioteket)."));
+        NewMedlRec();
+        return;
+    }
     OpenFileBlock(MedlFile, FileSetName("Medl" + ClubDigits()), static_cast<int>(MedlRecLen));
     MedlFileOpen = IsamSuccess;
     if (!MedlFileOpen) MedlFile = nullptr;

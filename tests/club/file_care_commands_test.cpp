@@ -517,8 +517,14 @@ TEST_F(FileCareTest, RebuildRefusesWhileAnEarlierMovedAsideSetIsThere) {
     EXPECT_NE(text.find("FILETMP.ix"), std::string::npos) << text;
     EXPECT_NE(text.find("enda kopian"), std::string::npos) << text;
     EXPECT_EQ(Changed(FolderBytes(dir.str()), before), std::vector<std::string>{});
-    EXPECT_TRUE(club->MedlFileOpen);
+    // Whose set they are is not known: no club is opened on what may be a part of it.
+    EXPECT_FALSE(club->MedlFileOpen);
     EXPECT_EQ(svc.countersOpen, 0);
+    // Once they are moved away the club opens again.
+    fs::remove(File("filetmp.DAT"));
+    fs::remove(File("FILETMP.ix"));
+    club->SwitchDatabase(1);
+    EXPECT_TRUE(club->MedlFileOpen);
 }
 
 TEST_F(FileCareTest, WithoutASelectedClubNothingIsRebuilt) {
