@@ -527,6 +527,73 @@ TEST_F(FileCareTest, RebuildRefusesWhileAnEarlierMovedAsideSetIsThere) {
     EXPECT_TRUE(club->MedlFileOpen);
 }
 
+TEST_F(FileCareTest, AJournalThatCannotBeWrittenStopsTheRebuildAndTheOpeningTakesItUp) {
+    clubgen::Options o;
+    o.seasons = 3;
+    o.holes = 5;
+    clubgen::Generate(*club, o);
+    const clubgen::Digest before = clubgen::TakeDigest(*club);
+    // The journal is written before each step: members moving, members done,
+    // season 1 moving, season 1 done, season 2 moving, ...
+    const struct {
+        int failAt;
+        const char* opening;  // what the opening afterwards says, "" nothing
+    } cases[] = {{1, ""}, {2, "\xE4r \xE5ngrat"}, {5, "\xE4r slutf\xF6rt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        svc.shown.clear();
+        RebuildFailingWrite("/filetmp.JRT", c.failAt);
+        const auto said = Shown(201);
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said[0].find("filetmp.JRN"), std::string::npos) << said[0];
+        if (*c.opening) {
+            EXPECT_NE(said.back().find(c.opening), std::string::npos) << said.back();
+        } else {
+            EXPECT_EQ(said.size(), 1u) << said.back();
+        }
+        EXPECT_FALSE(Exists(std::string(RebuildJournalName)));
+        EXPECT_TRUE(StaleTempFiles(dir.str()).empty());
+        ASSERT_TRUE(club->MedlFileOpen);
+        EXPECT_TRUE(clubgen::TakeDigest(*club) == before);
+        EXPECT_EQ(clubgen::CheckSums(*club), "");
+        EXPECT_EQ(clubgen::CheckCategories(*club), "");
+    }
+}
+
+TEST_F(FileCareTest, AMoveCutOffAfterItsFirstRenameIsUndoneAtTheNextOpening) {
+    Small(1);
+    const clubgen::Digest before = clubgen::TakeDigest(*club);
+    club->CloseDatabaseFiles();
+    const auto files = FolderBytes(dir.str());
+    // As a rebuild killed between the renames of the member file's data and index files.
+    ASSERT_TRUE(WriteRebuildJournal(dir.str(), RebuildJournal{1, 1, RebuildJournal::MembersMoving, 0, true, {}}));
+    fs::rename(File("Medl01.DAT"), File("filetmp.DAT"));
+    svc.shown.clear();
+    club->OpenInfoFile();
+    ASSERT_EQ(Shown(201).size(), 1u);
+    EXPECT_EQ(Shown(201)[0], Ansi("Ett avbrutet indexbygge av klubb nr.01 är ångrat: \"Medl01\" är som före indexbygget."));
+    EXPECT_EQ(Changed(FolderBytes(dir.str()), files), std::vector<std::string>{});
+    club->SwitchDatabase(1);
+    ASSERT_TRUE(club->MedlFileOpen);
+    EXPECT_TRUE(clubgen::TakeDigest(*club) == before);
+}
+
+TEST_F(FileCareTest, AnUnreadableJournalIsNamedAndKeptAndItsClubNotOpened) {
+    Small(1);
+    club->CloseDatabaseFiles();
+    WriteFileBytes(File(std::string(RebuildJournalName)), "KLBIXJ01 cut off");
+    const auto files = FolderBytes(dir.str());
+    svc.shown.clear();
+    club->OpenInfoFile();
+    ASSERT_EQ(Shown(201).size(), 1u);
+    EXPECT_NE(Shown(201)[0].find("filetmp.JRN"), std::string::npos) << Shown(201)[0];
+    club->SwitchDatabase(1);
+    EXPECT_FALSE(club->MedlFileOpen);
+    RebuildIndexes(*club, care, nullptr);
+    EXPECT_FALSE(club->MedlFileOpen);
+    EXPECT_EQ(Changed(FolderBytes(dir.str()), files), std::vector<std::string>{});
+}
+
 TEST_F(FileCareTest, WithoutASelectedClubNothingIsRebuilt) {
     MakeClubFile();
     RebuildIndexes(*club, care, nullptr);
