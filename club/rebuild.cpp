@@ -109,7 +109,9 @@ bool ReplaceFromTemp(ClubData& club, std::string_view name, bool hadSave, const 
     for (int k = 0; k < 3; ++k) {
         const std::string t = FindInFolder(dir, Leaf(aside[k]));
         const std::string x = FindInFolder(dir, Leaf(made[k]));
-        const bool moved = originals ? !originals[k].empty() : !t.empty();
+        // A save file the set never had was never moved: one aside is the
+        // engine's, made when it opened the moved set.
+        const bool moved = (k == 2 && !hadSave) ? false : originals ? !originals[k].empty() : !t.empty();
         if (moved && !t.empty()) {
             if (!x.empty() && fl.Delete(x) != 0) {
                 ok = false;
@@ -121,7 +123,6 @@ bool ReplaceFromTemp(ClubData& club, std::string_view name, bool hadSave, const 
             ok = false;  // moved by this run, and no longer where it was put
         } else if (k == 2 && !hadSave) {
             if (!x.empty() && fl.Delete(x) != 0) ok = false;
-            // One the engine made for the moved set when it opened it.
             if (!t.empty() && fl.Delete(t) != 0) ok = false;
         }
     }
