@@ -52,6 +52,14 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c) {
     return true;
 }
 
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < s.size())
+        if (!DecodeUtf8(s, i, c)) return false;
+    return true;
+}
+
 char32_t AnsiToUnicode(unsigned char b) {
     if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80];
     return b;

@@ -29,5 +29,8 @@ void AppendUtf8(std::string& out, char32_t c);
 // (i past the bad bytes) when the sequence is malformed.
 bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
 
+// Whether the text is well-formed UTF-8 throughout.
+bool IsValidUtf8(std::string_view s);
+
 // A Swedish UTF-8 source literal as Windows-1252 bytes: Ansi("Okänd").
 inline std::string Ansi(std::string_view utf8Literal) { return Utf8ToAnsi(utf8Literal); }

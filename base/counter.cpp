@@ -59,14 +59,14 @@ bool HoldsDosLetter(std::string_view text) {
 }
 } // namespace
 
-void CounterStack::SetLine(int line, std::string_view text) {
+void CounterStack::SetLine(int line, std::string_view text, bool plain) {
     if (cancelled_ || depth_ > MaxCounterDepth) return;
     if (depth_ >= 1) {
         Slot& slot = slots_[depth_ - 1];
         if (slot.window) {
             text = text.substr(0, 255);
             std::string shown;
-            if (HoldsDosLetter(text))
+            if (!plain && HoldsDosLetter(text))
                 shown = DosToAnsi(text).substr(0, 255);
             else
                 shown = std::string(text);
@@ -121,6 +121,7 @@ void OpenCounterCancel(WindowHandle owner, int size, std::string_view caption) {
     Counters().Open(owner, size, caption, true);
 }
 void SetCounterLine(int line, std::string_view text) { Counters().SetLine(line, text); }
+void SetCounterLinePlain(int line, std::string_view text) { Counters().SetLine(line, text, true); }
 bool CounterAborted() { return Counters().Aborted(); }
 void CloseCounter() { Counters().Close(); }
 

@@ -79,7 +79,9 @@ public:
     CounterWindows* windows() const { return windows_; }
 
     void Open(WindowHandle owner, int size, std::string_view caption, bool withCancel);
-    void SetLine(int line, std::string_view text);
+    // plain: the text is shown as it is, without the DOS code-page test (a
+    // line that carries a path, already made fit with PathForDisplay).
+    void SetLine(int line, std::string_view text, bool plain = false);
     // The cancel flag: set by the cancel button of any counter window; cleared
     // when a counter window is made and when an outermost counter opens.
     bool Aborted() const { return cancelled_; }
@@ -116,6 +118,8 @@ void OpenCounter(WindowHandle owner, int size, std::string_view caption);
 void OpenCounterCancel(WindowHandle owner, int size, std::string_view caption);
 // Texts holding a DOS letter of Å Ä Ö å ä ö are read as code page 850.
 void SetCounterLine(int line, std::string_view text);
+// As SetCounterLine, without the DOS code-page test: for lines that carry a path.
+void SetCounterLinePlain(int line, std::string_view text);
 bool CounterAborted();
 void CloseCounter();
 

@@ -335,7 +335,8 @@ bool OpenIxportFile(WindowHandle owner, char firstLineChar, char mode, std::stri
     } else {
         MessageLine = Ansi("Kan ej öppna IxportFile: ") + "\"" + Shown(c.path) + "\" " + MsgText(c.lastResult);
     }
-    ShowMessageLine(1);
+    // The line carries the path: its letters are Windows-1252, never code page 850.
+    ShowMessageLinePlain(1);
     if (counterSize > 0 && c.fd >= 0) {
         OpenCounterCancel(owner, counterSize, Shown(c.path).substr(0, 255));
         c.counter = true;

@@ -103,7 +103,8 @@ int ShowMessagePlain(int code, std::string_view text) {
     return ShowCut(code, Cut(text, MessageTextMax));
 }
 
-bool ShowMessageLine(int code) {
+namespace {
+bool ShowLine(int code, bool plain) {
     switch (code % 100) {
         case 7: MessageLine = MsgText(324); break;
         case 31: MessageLine = MsgText(325); break;
@@ -116,7 +117,7 @@ bool ShowMessageLine(int code) {
     }
     // A copy: a message-line code writes MessageLine itself.
     const std::string text = MessageLine.str();
-    const int button = ShowMessageCode(code, text);
+    const int button = plain ? ShowMessagePlain(code, text) : ShowMessageCode(code, text);
     switch (button) {
         case MsgButtonAbort:
         case MsgButtonCancel:
@@ -129,3 +130,7 @@ bool ShowMessageLine(int code) {
             return true;
     }
 }
+} // namespace
+
+bool ShowMessageLine(int code) { return ShowLine(code, false); }
+bool ShowMessageLinePlain(int code) { return ShowLine(code, true); }

@@ -84,3 +84,8 @@ int ShowMessagePlain(int code, std::string_view text);
 // question box that failed to show, so a failed box never answers Yes; true
 // otherwise.
 bool ShowMessageLine(int code);
+
+// As ShowMessageLine, without the DOS code-page test: for a message line that
+// carries a path (made fit with PathForDisplay), whose letters must not be
+// read as code page 850.
+bool ShowMessageLinePlain(int code);

@@ -647,6 +647,10 @@ void PageFooter(bool noFooter, int continueJob, std::string_view heading) {
 
 // --- pictures and progress ---
 
+static void TellPictureNotLoaded(std::string_view path) {
+    ShowMessagePlain(1, "kan ej ladda filen \"" + PathForDisplay(path) + "\"");
+}
+
 void PrintReportPictures() {
     Engine& e = E();
     if (!Drawing()) return;
@@ -662,8 +666,10 @@ void PrintReportPictures() {
             picture.file = p.path;
             ShowPrintStatus5(PathForDisplay(p.path).substr(0, 128));
         }
-        // A file that is missing, or that cannot be read, gives the slot's own picture.
+        // A file that is missing, or that cannot be read, gives the slot's own
+        // picture; one that is there but does not load is told.
         if (picture.file.empty() || !e.canvas->PictureSize(picture, w, h)) {
+            if (!picture.file.empty()) TellPictureNotLoaded(p.path);
             picture = CanvasPicture{"", k};
             ShowPrintStatus5("PrBildres" + std::to_string(k));
         }
@@ -676,7 +682,7 @@ bool PrintPictureFile(int left, int top, int right, int bottom, std::string_view
     const CanvasPicture picture{std::string(path), -1};
     int w = 0, h = 0;
     if (!FileExists(picture.file) || !E().canvas->PictureSize(picture, w, h)) {
-        ShowMessagePlain(1, "kan ej ladda filen \"" + PathForDisplay(path) + "\"");
+        TellPictureNotLoaded(path);
         return false;
     }
     E().canvas->DrawPicture(picture, left, top, right, bottom);

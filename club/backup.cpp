@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/text.h"
 #include "club/club_data.h"
 #include "club/file_care.h"
@@ -23,7 +24,11 @@ void BackupDatabase(ClubData& club, FileCareServices& services, void* owner) {
         return;
     }
 
-    std::string folder = services.ChooseFolder(owner, "kopiera till...", std::string(club.CurInfo->BackupPath.view()));
+    // The remembered folder holds the file system's bytes; one that is no
+    // UTF-8 (a club file from an older installation) names no folder here.
+    std::string start(club.CurInfo->BackupPath.view());
+    if (!IsValidUtf8(start)) start.clear();
+    std::string folder = services.ChooseFolder(owner, "kopiera till...", start);
     if (folder.empty()) return;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (SameFolder(folder, club.CurrentDataDir)) {
@@ -41,7 +46,7 @@ void BackupDatabase(ClubData& club, FileCareServices& services, void* owner) {
     club.ConfirmFilesClosed();
 
     bool memoryShort = false;
-    BackupCopier copier([&cs](std::string_view t) { cs.SetCounterLine(2, t); }, club.CurrentDataDir, folder);
+    BackupCopier copier([&cs](std::string_view t) { cs.SetCounterLinePlain(2, t); }, club.CurrentDataDir, folder);
     if (!cs.MemoryAvailable(32768)) {
         memoryShort = true;
     } else {
@@ -59,7 +64,8 @@ void BackupDatabase(ClubData& club, FileCareServices& services, void* owner) {
     } else if (copier.failed()) {
         Say(club, 201, cs.MsgText(516) + ZeroPadInt(copier.lastError(), 3));
     } else {
-        const std::string text = cs.MsgText(512) + " nr." + ZeroPadInt(c, 2) + cs.MsgText(513) + folder + cs.MsgText(515);
-        Say(club, 1, text.substr(0, 160));
+        const std::string text =
+            cs.MsgText(512) + " nr." + ZeroPadInt(c, 2) + cs.MsgText(513) + PathForDisplay(folder) + cs.MsgText(515);
+        SayPlain(club, 1, text);
     }
 }

@@ -1,6 +1,7 @@
 // The club data context: names of the file sets, start and end, the club
 // file, the selection of clubs and seasons, the rings and the list filters.
 #include "club/club_data.h"
+#include "club/file_care.h"
 
 #include <algorithm>
 #include <cstring>
@@ -146,21 +147,26 @@ bool ClubData::AllocateRecordBuffers() {
         services.Exit(8);
         return false;
     };
+    // The record kind being allocated, so that a failed allocation names it.
+    const char* kind = "AnmRec";
     try {
-        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(AnmRec)))) return shortage("AnmRec", true);
+        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(AnmRec)))) return shortage(kind, true);
         CurAnm = std::make_unique<AnmRec>();
         AnmCache = std::make_unique<RecordRing<AnmRec>>();
-        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(MedlRec)))) return shortage("MedlRec", false);
+        kind = "MedlRec";
+        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(MedlRec)))) return shortage(kind, false);
         CurMedl = std::make_unique<MedlRec>();
         MedlCache = std::make_unique<RecordRing<MedlRec>>();
-        if (!services.MemoryAvailable(2 * static_cast<std::int64_t>(sizeof(InfoRec)))) return shortage("InfoRec", false);
+        kind = "InfoRec";
+        if (!services.MemoryAvailable(2 * static_cast<std::int64_t>(sizeof(InfoRec)))) return shortage(kind, false);
         CurInfo = std::make_unique<InfoRec>();
         InfoSaved = std::make_unique<InfoRec>();
-        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(LagRec)))) return shortage("LagRec", false);
+        kind = "LagRec";
+        if (!services.MemoryAvailable(6 * static_cast<std::int64_t>(sizeof(LagRec)))) return shortage(kind, false);
         CurLag = std::make_unique<LagRec>();
         LagCache = std::make_unique<RecordRing<LagRec>>();
     } catch (const std::bad_alloc&) {
-        return shortage("AnmRec", true);
+        return shortage(kind, std::string_view(kind) == "AnmRec");
     }
 
     std::memset(&InfoKeys, 0, sizeof InfoKeys);
@@ -222,6 +228,8 @@ void ClubData::RefreshInfoCounts() {
 }
 
 void ClubData::OpenInfoFile() {
+    // A rebuild cut off here is finished (or undone) before the data are used.
+    FinishInterruptedRebuild(*this);
     InfoFilePresent = false;
     OpenFileBlock(InfoFile, FileSetName(InfoFileBase), static_cast<int>(InfoRecLen));
     if (IsamSuccess) {
@@ -474,6 +482,12 @@ void ClubData::ReopenLastDatabase() {
 
 void ClubData::OpenMemberFile() {
     if (!InfoFilePresent || InfoState[1] == 0) return;
+    if (RebuildHoldsClub(CurrentDataDir, InfoState[1])) {
+        // Its sets may stand aside: the club is not opened on a part of them.
+        Message(1, Ansi("Klubben öppnas ej: ett indexbygge är ej avslutat (filetmp i databiblioteket)."));
+        NewMedlRec();
+        return;
+    }
     OpenFileBlock(MedlFile, FileSetName("Medl" + ClubDigits()), static_cast<int>(MedlRecLen));
     MedlFileOpen = IsamSuccess;
     if (!MedlFileOpen) MedlFile = nullptr;

@@ -5,6 +5,12 @@ void LocalClubServices::SetMessageLine(std::string_view text) {
     messageLine = std::string(text.substr(0, 160));
 }
 
+bool LocalClubServices::ShowMessageLinePlain(int code) {
+    const bool answer = ShowMessageLine(code);
+    shown.back().plain = true;
+    return answer;
+}
+
 bool LocalClubServices::ShowMessageLine(int code) {
     shown.push_back({code, messageLine});
     if (code / 100 == 1) {
@@ -29,6 +35,11 @@ void LocalClubServices::OpenCounter(void*, int, std::string_view) {
 
 void LocalClubServices::SetCounterLine(int line, std::string_view text) {
     counterLines.emplace_back(line, std::string(text));
+}
+
+void LocalClubServices::SetCounterLinePlain(int line, std::string_view text) {
+    plainCounterLines.push_back(counterLines.size());
+    SetCounterLine(line, text);
 }
 
 void LocalClubServices::CloseCounter() { --countersOpen; }

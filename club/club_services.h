@@ -26,12 +26,18 @@ public:
     // information box). False for No (and for a question that could not be
     // asked), true otherwise.
     virtual bool ShowMessageLine(int code) = 0;
+    // As ShowMessageLine, for a line that carries a path (made fit with
+    // PathForDisplay): shown without the DOS code-page test. Services that
+    // have no such routine show it the ordinary way.
+    virtual bool ShowMessageLinePlain(int code) { return ShowMessageLine(code); }
     // The text of a message number (engine error numbers included).
     virtual std::string MsgText(int number) = 0;
 
     // --- counters; owner nullptr shows no window ---
     virtual void OpenCounter(void* owner, int size, std::string_view caption) = 0;
     virtual void SetCounterLine(int line, std::string_view text) = 0;
+    // A counter line that carries a path, without the DOS code-page test.
+    virtual void SetCounterLinePlain(int line, std::string_view text) { SetCounterLine(line, text); }
     virtual void CloseCounter() = 0;
 
     // --- clock ---
@@ -63,15 +69,18 @@ public:
     struct Shown {
         int code;
         std::string text;
+        bool plain = false;  // shown without the DOS code-page test
     };
 
     void SetMessageLine(std::string_view text) override;
     std::string MessageLineText() const override { return messageLine; }
     bool ShowMessageLine(int code) override;
+    bool ShowMessageLinePlain(int code) override;
     std::string MsgText(int number) override;
 
     void OpenCounter(void* owner, int size, std::string_view caption) override;
     void SetCounterLine(int line, std::string_view text) override;
+    void SetCounterLinePlain(int line, std::string_view text) override;
     void CloseCounter() override;
 
     ClockReading Now() override;
@@ -99,6 +108,7 @@ public:
     int countersOpen = 0;              // opened and not closed
     int countersOpened = 0;
     std::vector<std::pair<int, std::string>> counterLines;
+    std::vector<std::size_t> plainCounterLines;  // indexes into counterLines of the plain ones
 
     std::function<ClockReading()> clock;  // default: ClockNow()
 

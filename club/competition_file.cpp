@@ -398,10 +398,10 @@ void ClubData::AddEntryTotals(int sign) {
         double f = row.avgift + row.eavgift;
         if (f == 0) f = DefaultEntryFee(row);
         AddRowToSum(*CurAnm, row, sign, f);
-        std::int32_t rec = row.prec;
-        bool found = false, fileEnd = true;
-        FindMember(RcRtn, "", rec, found, fileEnd);
-        if (found) AddMemberEntryStats(sign, row.eavgflag, f);
+        // The member the entry names, not whoever holds its record number now
+        // (after a rebuild, or once a deleted member's slot is reused).
+        std::int32_t rec = 0;
+        if (FindEntryMember(row, rec)) AddMemberEntryStats(sign, row.eavgflag, f);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "base/ask_dialogs.h"
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/text.h"
 #include "club/club_data.h"
 #include "storage/file_block.h"
@@ -204,45 +205,36 @@ bool BackupCopier::Fail(int err) {
     return false;
 }
 
-bool BackupCopier::CopyDataFile(std::string_view name) {
-    if (failed_) return false;
+int CopyWholeFile(const std::string& source, const std::string& target, std::vector<char>& buffer,
+                  const std::function<void(std::int64_t)>& progress, bool& opened) {
     FileLayer& fl = CurrentFileLayer();
-    const std::string source = FindInFolder(dataDir_, name);
-    if (source.empty()) return true;  // not there: nothing to copy
-
+    opened = false;
+    if (buffer.size() < 32767) buffer.resize(32768);
     int in = -1;
-    if (const int err = fl.Open(source, in)) {
-        if (err == WinFileNotFound) return true;
-        return Fail(err);
-    }
+    if (const int err = fl.Open(source, in)) return err;
+    opened = true;
     std::int64_t size = 0;
     if (const int err = fl.Size(in, size)) {
         fl.Close(in);
-        return Fail(err);
+        return err;
     }
-
-    // An earlier copy spelt otherwise is replaced, not doubled.
-    std::string target = FindInFolder(targetDir_, name);
-    if (target.empty()) target = Join(targetDir_, name);
     int out = -1;
     if (const int err = fl.Create(target, out)) {
         fl.Close(in);
-        return Fail(err);
+        return err;
     }
-
-    const std::string line = targetDir_ + "/" + std::string(name) + " bytes:";
     std::int64_t total = 0;
     int err = 0;
     for (;;) {
         std::size_t got = 0;
-        err = fl.ReadAt(in, total, buffer_.data(), 32767, got);
+        err = fl.ReadAt(in, total, buffer.data(), 32767, got);
         if (err || got == 0) break;
         std::size_t put = 0;
-        err = fl.WriteAt(out, total, buffer_.data(), got, put);
+        err = fl.WriteAt(out, total, buffer.data(), got, put);
         if (!err && put != got) err = WinDiskFull;
         if (err) break;
         total += static_cast<std::int64_t>(got);
-        Show(line + std::to_string(total));
+        if (progress) progress(total);
     }
     // Whole only when every byte the file held arrived and reached the disk.
     if (!err && total != size) err = WinGenFailure;
@@ -251,10 +243,31 @@ bool BackupCopier::CopyDataFile(std::string_view name) {
     if (!err) err = closeErr;
     fl.Close(in);
     if (!err) err = fl.SyncFolder(target);
+    if (err) fl.Delete(target);  // a cut-off copy must not pass for the file
+    return err;
+}
 
+bool BackupCopier::CopyDataFile(std::string_view name) {
+    if (failed_) return false;
+    const std::string source = FindInFolder(dataDir_, name);
+    if (source.empty()) return true;  // not there: nothing to copy
+
+    // An earlier copy spelt otherwise is replaced, not doubled.
+    std::string target = FindInFolder(targetDir_, name);
+    if (target.empty()) target = Join(targetDir_, name);
+    const std::string line = PathForDisplay(targetDir_ + "/" + std::string(name)) + " bytes:";
+    std::int64_t total = 0;
+    bool opened = false;
+    const int err = CopyWholeFile(
+        source, target, buffer_,
+        [&](std::int64_t t) {
+            total = t;
+            Show(line + std::to_string(t));
+        },
+        opened);
     if (err) {
-        fl.Delete(target);  // a cut-off copy must not pass for a backup
-        Show(line + std::to_string(total) + " ..error");
+        if (!opened && err == WinFileNotFound) return true;
+        if (opened) Show(line + std::to_string(total) + " ..error");
         return Fail(err);
     }
     copied_.push_back(std::string(name));
@@ -265,6 +278,11 @@ bool BackupCopier::CopyDataFile(std::string_view name) {
 void Say(ClubData& club, int code, std::string_view text) {
     club.services.SetMessageLine(text.substr(0, 160));
     club.services.ShowMessageLine(code);
+}
+
+void SayPlain(ClubData& club, int code, std::string_view text) {
+    club.services.SetMessageLine(text.substr(0, 160));
+    club.services.ShowMessageLinePlain(code);
 }
 
 void SelectClubAgain(ClubData& club, int c) {

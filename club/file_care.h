@@ -67,6 +67,9 @@ bool SameFolder(const std::string& a, const std::string& b);
 
 // Message line := text (cut to 160 characters), shown under the code.
 void Say(ClubData& club, int code, std::string_view text);
+// The same for a text that carries a path made fit with PathForDisplay: shown
+// without the DOS code-page test.
+void SayPlain(ClubData& club, int code, std::string_view text);
 
 // The end of each command: club c (0: none) selected again in the club file
 // and its member file opened.
@@ -83,6 +86,55 @@ std::string FindInFolder(const std::string& folder, std::string_view leaf);
 int RenameNoReplace(const std::string& from, const std::string& to);
 // For tests: act as if the file system refused renameat2 with RENAME_NOREPLACE.
 void SetRenameNoReplaceUnsupported(bool unsupported);
+
+// Copies a file through the engine's file layer into a new file (replacing
+// one of that name), in blocks of 32767 bytes; progress gets the bytes copied
+// after each block. 0 or a Windows error number; a copy that failed part-way
+// is deleted. opened tells whether the source could be opened at all.
+int CopyWholeFile(const std::string& source, const std::string& target, std::vector<char>& buffer,
+                  const std::function<void(std::int64_t)>& progress, bool& opened);
+
+// --- the rebuild's journal ---
+
+// What an index rebuild has done, kept in the data folder while it runs, so
+// that a rebuild cut off by a crash, a power cut or a kill is finished or
+// undone at the next start. It is written whole under another name and
+// renamed into place, so that it always holds either the last state or the
+// one before, and it is written before the files it speaks of change.
+struct RebuildJournal {
+    enum Step : std::int32_t {
+        MembersMoving = 1,      // the member set is being moved aside and rebuilt
+        SeasonMoving = 2,       // season `season`'s competition set is being moved aside and rebuilt
+        SeasonCopying = 3,      // a copy of season `season`'s set is being made under the moved-aside names
+        SeasonRenumbering = 4,  // the copy is whole; the set itself is being renumbered in place
+        Done = 5,               // set `season` (0: the members) is finished; what stands aside is its old set
+    };
+    std::int32_t club = 0;
+    std::int16_t selected = 0;       // the season selected before the rebuild
+    std::int32_t step = 0;
+    std::int32_t season = 0;         // 0: the member set
+    bool hadSave = false;            // the set being replaced had a save file
+    std::vector<std::int32_t> table; // old member record -> new one, once the members are done
+    friend bool operator==(const RebuildJournal&, const RebuildJournal&) = default;
+};
+inline constexpr std::string_view RebuildJournalName = "filetmp.JRN";
+enum class JournalState { Absent, Valid, Damaged };
+bool WriteRebuildJournal(const std::string& folder, const RebuildJournal& journal);
+JournalState ReadRebuildJournal(const std::string& folder, RebuildJournal& journal);
+bool DeleteRebuildJournal(const std::string& folder);
+
+// Run where a data folder is taken into use (OpenInfoFile), before any club
+// is opened: a rebuild that was cut off is finished from its journal (the
+// set it was working on put back and rebuilt again, the later seasons
+// renumbered), or undone when the members were not finished yet, and the
+// user is told which. Moved-aside files that no journal explains are never
+// deleted: they are named.
+void FinishInterruptedRebuild(ClubData& club);
+
+// Whether club c must not be opened: a rebuild of it is unfinished, or
+// moved-aside files that no journal explains (so maybe its members) lie in
+// the folder.
+bool RebuildHoldsClub(const std::string& folder, int c);
 
 // The moved-aside set of the rebuild: the files of the set being rebuilt,
 // renamed to filetmp.DAT, filetmp.IX and filetmp.DIA of the data folder and
@@ -108,6 +160,8 @@ public:
     bool PutBack(std::string_view name);
     // Whether files of the set still stand under the moved-aside names.
     bool HoldsMovedFiles() const { return !original_[0].empty() || !original_[1].empty() || !original_[2].empty(); }
+    // Whether the set moved aside had a save file.
+    bool hadSave() const { return hadSave_; }
 
     FileBlockPtr block = nullptr;  // open while moved aside
     std::int32_t last = 0;         // its last record number
@@ -117,7 +171,7 @@ private:
     void Close();
     ClubData& club_;
     std::string original_[3];  // data, index, save file as they were named; empty: not moved
-    bool complete_ = false;    // the whole set was moved aside
+    bool hadSave_ = false;
 };
 
 // The backup's copy routine on its own.

@@ -13,12 +13,14 @@
 void ProgramClubServices::SetMessageLine(std::string_view text) { MessageLine = text; }
 std::string ProgramClubServices::MessageLineText() const { return MessageLine.str(); }
 bool ProgramClubServices::ShowMessageLine(int code) { return ::ShowMessageLine(code); }
+bool ProgramClubServices::ShowMessageLinePlain(int code) { return ::ShowMessageLinePlain(code); }
 std::string ProgramClubServices::MsgText(int number) { return ::MsgText(number); }
 
 void ProgramClubServices::OpenCounter(void* owner, int size, std::string_view caption) {
     ::OpenCounter(WindowHandle{owner}, size, caption);
 }
 void ProgramClubServices::SetCounterLine(int line, std::string_view text) { ::SetCounterLine(line, text); }
+void ProgramClubServices::SetCounterLinePlain(int line, std::string_view text) { ::SetCounterLinePlain(line, text); }
 void ProgramClubServices::CloseCounter() { ::CloseCounter(); }
 
 ClockReading ProgramClubServices::Now() { return ClockNow(); }

@@ -10,10 +10,12 @@ public:
     void SetMessageLine(std::string_view text) override;
     std::string MessageLineText() const override;
     bool ShowMessageLine(int code) override;
+    bool ShowMessageLinePlain(int code) override;
     std::string MsgText(int number) override;
 
     void OpenCounter(void* owner, int size, std::string_view caption) override;
     void SetCounterLine(int line, std::string_view text) override;
+    void SetCounterLinePlain(int line, std::string_view text) override;
     void CloseCounter() override;
 
     ClockReading Now() override;

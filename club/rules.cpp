@@ -26,10 +26,15 @@ const std::string& Latt() { static const std::string s = Ansi("LÄTT"); return s
 
 bool IsOpenClass(std::string_view k) { return Contains(k, "O") || Contains(k, Oe()); }
 
-// A number text of the late-entry rule, 0 when it is none.
-double ReadNumber(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+// A number text of the late-entry rule, 0 when it is none. A decimal comma,
+// as a Swedish user types it ("*1,5"), reads as the point.
+double ReadNumber(std::string_view text) {
+    std::string t(text);
+    for (char& c : t)
+        if (c == ',') c = '.';
+    const auto first = t.find_first_not_of(' ');
+    if (first == std::string::npos) return 0;
+    t = t.substr(first, t.find_last_not_of(' ') - first + 1);
     double v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || end != t.data() + t.size()) return 0;

@@ -37,6 +37,19 @@ TEST(Codepage, NoFormAndMalformedInputBecomeReplacement) {
     EXPECT_EQ(out, "\x92");
 }
 
+TEST(Codepage, ValidUtf8) {
+    const struct { const char* text; bool valid; } cases[] = {
+        {"", true},
+        {"/hem/S\xC3\xA4kerhet", true},
+        {"\xE2\x9C\x93 \xF0\x9F\x98\x80", true},
+        {"C:\\S\xE4kerhet", false},       // Windows-1252 ä
+        {"x\xC3", false},                  // cut off at the end
+        {"\xC0\xAF", false},               // overlong
+        {"\xED\xA0\x80", false},           // a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(CountedStr, AssignCutsAtCapacityAndDamagedLengthIsClamped) {
     Strng4 s("abcdef");
     EXPECT_EQ(s.view(), "abcd");

@@ -59,7 +59,7 @@ TEST_F(CounterStackTest, LinesReachTheBarsOfTheTopWindowAndLetEventsRun) {
 }
 
 TEST_F(CounterStackTest, DosCodedTextIsShownInWindows1252) {
-    OpenCounter(owner, 4, "");
+    OpenCounter(owner, 5, "");
     const auto& w = *view.windows[0];
     SetCounterLine(2, "L\x84ser m\x94te");  // DOS ä and ö
     EXPECT_EQ(w.bars[0], Ansi("Läser möte"));
@@ -68,6 +68,9 @@ TEST_F(CounterStackTest, DosCodedTextIsShownInWindows1252) {
     const std::string text = Ansi("Café ") + "\x82";
     SetCounterLine(3, text);
     EXPECT_EQ(w.bars[1], text);
+    // A line that carries a path is shown as it is.
+    SetCounterLinePlain(4, "/hem/\x8Eilina bytes:12");
+    EXPECT_EQ(w.bars[2], "/hem/\x8Eilina bytes:12");
     CloseCounter();
 }
 

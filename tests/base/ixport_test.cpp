@@ -113,6 +113,23 @@ TEST_F(IxportTest, DialogFiltersAndACancelledDialog) {
     Close();
 }
 
+TEST_F(IxportTest, APathWithLettersOfTheDosTestIsShownAsItIs) {
+    // In Windows-1252, Ž is 0x8E and ™ 0x99: bytes the DOS code-page test
+    // takes for Ä and Ö, which would turn the whole line into code page 850.
+    for (const std::string leaf : {"\xC5\xBDilina.txt", "Lista\xE2\x84\xA2 \xC3\xA4.txt"}) {
+        SCOPED_TRACE(leaf);
+        const std::string file = dir.file(leaf);
+        ASSERT_TRUE(CreateIxportFile(NoWindow, 'M', file, 0));
+        EXPECT_EQ(MessageLine.view(), "IxportFile " + PathForDisplay(file) + Ansi(" öppen.."));
+        Close();
+        const std::string missing = dir.file("saknas/" + leaf);
+        EXPECT_FALSE(OpenIxportRead(NoWindow, 'M', missing, 0));
+        EXPECT_EQ(MessageLine.view(),
+                  Ansi("Kan ej öppna IxportFile: ") + "\"" + PathForDisplay(missing) + "\" " + MsgText(2));
+        Close();
+    }
+}
+
 TEST_F(IxportTest, FailedOpensAreReportedOnTheMessageLine) {
     const std::string missing = dir.file("saknas/fil.txt");
     EXPECT_FALSE(OpenIxportRead(NoWindow, 'M', missing, 0));

@@ -151,6 +151,15 @@ TEST_F(Messages, PlainLeavesDosBytesAlone) {
     EXPECT_EQ(boxes.shown[0].text, "K\x84rt");
     ShowMessagePlain(1, std::string(170, 'x'));
     EXPECT_EQ(MessageLine.size(), 160u);
+
+    // The message line shown plainly, box and answer as ShowMessageLine gives them.
+    MessageLine = "\"/hem/\x8Eilina\"";  // Windows-1252 Ž, the byte of DOS Ä
+    boxes.answers = {MsgButtonNo};
+    EXPECT_FALSE(ShowMessageLinePlain(101));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "\"/hem/\x8Eilina\"");
+    EXPECT_TRUE(ShowMessageLinePlain(1));
+    EXPECT_EQ(MessageLine.str(), "\"/hem/\x8Eilina\"");
 }
 
 TEST_F(Messages, BoxReturnsTheButtonPressed) {

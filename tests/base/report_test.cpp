@@ -407,6 +407,25 @@ TEST_F(ReportTest, PicturePathsReachTheCanvasAsFileSystemBytes) {
     EXPECT_EQ(MessageLine.str(), "");  // nothing is drawn, so nothing is said
 }
 
+TEST_F(ReportTest, AnEndPictureThatIsThereButDoesNotLoadIsTold) {
+    testsupport::TempDir dir;
+    const std::string broken = dir.file("m\xC3\xA4rke.png");  // there, but no picture the canvas can load
+    testsupport::WriteFileBytes(broken, "not a picture");
+    settings.pictures[0] = {broken, true, 4};
+    settings.pictures[1] = {dir.file("borta.png"), true, 4};
+    ASSERT_TRUE(Start());
+    MessageLine = "";
+    PrintReportPictures();
+    std::vector<CanvasOp> pics;
+    for (const auto& op : live->ops)
+        if (op.kind == CanvasOp::Picture) pics.push_back(op);
+    ASSERT_EQ(pics.size(), 2u);
+    EXPECT_EQ(pics[0].slot, 0);  // the slot's own picture in its place
+    EXPECT_EQ(pics[1].slot, 1);
+    EXPECT_EQ(MessageLine.str(), "kan ej ladda filen \"" + PathForDisplay(broken) + "\"");
+    EXPECT_EQ(progress.status[5], "PrBildres1");
+}
+
 TEST_F(ReportTest, AFullPictureRowStartsANewRowAboveInsideTheMargin) {
     // Left margin 300, page 3640 wide: four pictures of 908 and their gaps fill a row from 3940 leftwards.
     for (auto& p : settings.pictures) p = {"", true, 4};

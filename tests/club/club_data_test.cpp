@@ -357,11 +357,7 @@ TEST_F(ClubTest, ShortMemoryEndsTheStartWithExitCodeEight) {
         s.memoryCheck = [&](std::int64_t bytes) { return bytes != c.failing; };
         ClubData d(s);
         EXPECT_FALSE(d.AllocateRecordBuffers());
-        ASSERT_EQ(s.exitCodes.size(), 1u);
-        EXPECT_EQ(s.exitCodes[0], 8);
-        ASSERT_FALSE(s.shown.empty());
-        EXPECT_EQ(s.shown.back().code, 201);
-        EXPECT_EQ(s.shown.back().text, c.text);
+        clubtest::ExpectStartEnded(s, c.text);
         d.FreeRecordBuffers();
     }
 }

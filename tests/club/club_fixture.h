@@ -19,6 +19,16 @@
 
 namespace clubtest {
 
+// The start ended on a memory shortage: exit code 8 after an information box
+// with the text.
+inline void ExpectStartEnded(const LocalClubServices& s, const std::string& text) {
+    ASSERT_EQ(s.exitCodes.size(), 1u);
+    EXPECT_EQ(s.exitCodes[0], 8);
+    ASSERT_FALSE(s.shown.empty());
+    EXPECT_EQ(s.shown.back().code, 201);
+    EXPECT_EQ(s.shown.back().text, text);
+}
+
 // Another process holding a file: an open file description of its own with
 // an exclusive flock, as the engine takes for every file it opens.
 class HeldFile {

@@ -328,6 +328,35 @@ TEST_F(CompetitionTest, RecountGivesStatisticsOnlyToAMemberOfTheEntrysNames) {
     EXPECT_EQ(BytesOf(c.CurInfo->CategoryAnm), statsBefore);
 }
 
+TEST_F(CompetitionTest, TotalsGiveStatisticsToTheMemberTheEntryNames) {
+    ClubData& c = *club;
+    c.CurInfo->Category[1].Name = "A";
+    c.CurInfo->Category[2].Name = "B";
+    c.CurInfo->Category[3].Name = "C";
+    const std::int32_t olle = AddMember("Berg", "Olle", "A");
+    const std::int32_t per = AddMember("Bergman", "Per", "B");
+    AddMember("Lund", "Eva", "C");
+    c.NewAnmRec();
+    // Eva's entry still carries the number that is Olle's now; Ove is gone,
+    // his number reused by Per.
+    Entry(1, olle, "Lund", "Eva", "H21", 100, fgOther);
+    Entry(2, per, "Ek", "Ove", "H21", 100, fgOther);
+    Entry(3, per, "BERGMAN", "per", "H21", 100, fgOther, 1);  // names match upper-cased
+    const std::string statsBefore = BytesOf(c.CurInfo->CategoryAnm);
+    c.AddEntryTotals(+1);
+    const auto& season = c.CurInfo->CategoryAnm[1];
+    EXPECT_EQ(season[1].AnmCount, 0);   // not Olle's
+    EXPECT_EQ(season[3].AnmCount, 1);   // Eva's, found by her name
+    EXPECT_EQ(season[2].AnmCount, 0);   // Ove's entry counts under nobody
+    EXPECT_EQ(season[2].EanmCount, 1);  // Per's own late entry
+    EXPECT_EQ(season[0].AnmCount, 1);
+    EXPECT_EQ(season[0].EanmCount, 1);
+    EXPECT_EQ(c.CurAnm->Sum.no, 2);     // the competition's sums count every row
+    EXPECT_EQ(c.CurAnm->Sum.neo, 1);
+    c.AddEntryTotals(-1);
+    EXPECT_EQ(BytesOf(c.CurInfo->CategoryAnm), statsBefore);
+}
+
 TEST_F(CompetitionTest, RecountWithoutMemoryChangesNothing) {
     ClubData& c = *club;
     const std::int32_t a = AddMember("Asp", "Anna", "ZZ");

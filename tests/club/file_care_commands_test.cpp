@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "club/file_care.h"
@@ -251,6 +252,34 @@ TEST_F(FileCareTest, BackupWithSeasonThreeCopiesItsFilesAndTheSaveFiles) {
     EXPECT_EQ(care.starts.back(), target.str());
 }
 
+TEST_F(FileCareTest, BackupFolderIsKeptAsFileSystemBytesAndShownInWindows1252) {
+    Small();
+    TempDir target;
+    const std::string folder = target.file("S\xC3\xA4kerhet \xC3\x84ldre \xC5\xBD");  // Säkerhet Äldre Ž
+    fs::create_directory(folder);
+    care.folders = {folder};
+    BackupDatabase(*club, care, nullptr);
+    ASSERT_TRUE(fs::exists(folder + "/Medl01.DAT"));
+    EXPECT_EQ(club->CurInfo->BackupPath.view(), folder);
+    ASSERT_FALSE(svc.shown.empty());
+    EXPECT_EQ(svc.shown.back().text, "OlDataBas nr.01 kopierad till " + PathForDisplay(folder) + " ..lyckad kopiering!!");
+    EXPECT_TRUE(svc.shown.back().plain);
+    ASSERT_FALSE(svc.plainCounterLines.empty());
+    const std::string line = svc.counterLines[svc.plainCounterLines.back()].second;
+    EXPECT_EQ(line.rfind(PathForDisplay(folder) + "/", 0), 0u) << line;
+    // Stored and read back through the club file unchanged: the code-page
+    // conversion of the club record leaves the path alone.
+    club->CloseDatabaseFiles();
+    club->SwitchDatabase(1);
+    EXPECT_EQ(club->CurInfo->BackupPath.view(), folder);
+
+    // A remembered folder that is no UTF-8 is not offered as the start.
+    club->CurInfo->BackupPath.assign("C:\\S\xE4kerhet");
+    care.folders.clear();
+    BackupDatabase(*club, care, nullptr);
+    EXPECT_EQ(care.starts.back(), "");
+}
+
 TEST_F(FileCareTest, BackupIntoTheDataFolderIsRefused) {
     Small();
     const auto before = FolderBytes(dir.str());
@@ -488,8 +517,81 @@ TEST_F(FileCareTest, RebuildRefusesWhileAnEarlierMovedAsideSetIsThere) {
     EXPECT_NE(text.find("FILETMP.ix"), std::string::npos) << text;
     EXPECT_NE(text.find("enda kopian"), std::string::npos) << text;
     EXPECT_EQ(Changed(FolderBytes(dir.str()), before), std::vector<std::string>{});
-    EXPECT_TRUE(club->MedlFileOpen);
+    // Whose set they are is not known: no club is opened on what may be a part of it.
+    EXPECT_FALSE(club->MedlFileOpen);
     EXPECT_EQ(svc.countersOpen, 0);
+    // Once they are moved away the club opens again.
+    fs::remove(File("filetmp.DAT"));
+    fs::remove(File("FILETMP.ix"));
+    club->SwitchDatabase(1);
+    EXPECT_TRUE(club->MedlFileOpen);
+}
+
+TEST_F(FileCareTest, AJournalThatCannotBeWrittenStopsTheRebuildAndTheOpeningTakesItUp) {
+    clubgen::Options o;
+    o.seasons = 3;
+    o.holes = 5;
+    clubgen::Generate(*club, o);
+    const clubgen::Digest before = clubgen::TakeDigest(*club);
+    // The journal is written before each step: members moving, members done,
+    // season 1 moving, season 1 done, season 2 moving, ...
+    const struct {
+        int failAt;
+        const char* opening;  // what the opening afterwards says, "" nothing
+    } cases[] = {{1, ""}, {2, "\xE4r \xE5ngrat"}, {5, "\xE4r slutf\xF6rt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        svc.shown.clear();
+        RebuildFailingWrite("/filetmp.JRT", c.failAt);
+        const auto said = Shown(201);
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said[0].find("filetmp.JRN"), std::string::npos) << said[0];
+        if (*c.opening) {
+            EXPECT_NE(said.back().find(c.opening), std::string::npos) << said.back();
+        } else {
+            EXPECT_EQ(said.size(), 1u) << said.back();
+        }
+        EXPECT_FALSE(Exists(std::string(RebuildJournalName)));
+        EXPECT_TRUE(StaleTempFiles(dir.str()).empty());
+        ASSERT_TRUE(club->MedlFileOpen);
+        EXPECT_TRUE(clubgen::TakeDigest(*club) == before);
+        EXPECT_EQ(clubgen::CheckSums(*club), "");
+        EXPECT_EQ(clubgen::CheckCategories(*club), "");
+    }
+}
+
+TEST_F(FileCareTest, AMoveCutOffAfterItsFirstRenameIsUndoneAtTheNextOpening) {
+    Small(1);
+    const clubgen::Digest before = clubgen::TakeDigest(*club);
+    club->CloseDatabaseFiles();
+    const auto files = FolderBytes(dir.str());
+    // As a rebuild killed between the renames of the member file's data and index files.
+    ASSERT_TRUE(WriteRebuildJournal(dir.str(), RebuildJournal{1, 1, RebuildJournal::MembersMoving, 0, true, {}}));
+    fs::rename(File("Medl01.DAT"), File("filetmp.DAT"));
+    svc.shown.clear();
+    club->OpenInfoFile();
+    ASSERT_EQ(Shown(201).size(), 1u);
+    EXPECT_EQ(Shown(201)[0], Ansi("Ett avbrutet indexbygge av klubb nr.01 är ångrat: \"Medl01\" är som före indexbygget."));
+    EXPECT_EQ(Changed(FolderBytes(dir.str()), files), std::vector<std::string>{});
+    club->SwitchDatabase(1);
+    ASSERT_TRUE(club->MedlFileOpen);
+    EXPECT_TRUE(clubgen::TakeDigest(*club) == before);
+}
+
+TEST_F(FileCareTest, AnUnreadableJournalIsNamedAndKeptAndItsClubNotOpened) {
+    Small(1);
+    club->CloseDatabaseFiles();
+    WriteFileBytes(File(std::string(RebuildJournalName)), "KLBIXJ01 cut off");
+    const auto files = FolderBytes(dir.str());
+    svc.shown.clear();
+    club->OpenInfoFile();
+    ASSERT_EQ(Shown(201).size(), 1u);
+    EXPECT_NE(Shown(201)[0].find("filetmp.JRN"), std::string::npos) << Shown(201)[0];
+    club->SwitchDatabase(1);
+    EXPECT_FALSE(club->MedlFileOpen);
+    RebuildIndexes(*club, care, nullptr);
+    EXPECT_FALSE(club->MedlFileOpen);
+    EXPECT_EQ(Changed(FolderBytes(dir.str()), files), std::vector<std::string>{});
 }
 
 TEST_F(FileCareTest, WithoutASelectedClubNothingIsRebuilt) {

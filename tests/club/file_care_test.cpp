@@ -275,3 +275,47 @@ TEST(BackupCopier, AMissingTargetFolderFails) {
     EXPECT_FALSE(copier.CopyDataFile("Medl01.DAT"));
     EXPECT_EQ(copier.lastError(), WinPathNotFound);
 }
+
+namespace {
+
+TEST(RebuildJournal, WrittenWholeAndReadBackOrTakenAsDamaged) {
+    TempDir d;
+    RebuildJournal j;
+    EXPECT_EQ(ReadRebuildJournal(d.str(), j), JournalState::Absent);
+    RebuildJournal w{3, 7, RebuildJournal::SeasonRenumbering, 10, true, {0, 1, 1, 2, 0, 3}};
+    ASSERT_TRUE(WriteRebuildJournal(d.str(), w));
+    ASSERT_EQ(ReadRebuildJournal(d.str(), j), JournalState::Valid);
+    EXPECT_TRUE(j == w);
+    const std::string bytes = ReadFileBytes(d.file(std::string(RebuildJournalName)));
+    // Any other content is no state to go on from.
+    std::string flipped = bytes;
+    flipped[20] = static_cast<char>(flipped[20] ^ 1);
+    const std::string damaged[] = {bytes.substr(0, bytes.size() - 1), flipped, bytes + "x", "", "KLBIXJ01"};
+    for (const std::string& b : damaged) {
+        WriteFileBytes(d.file(std::string(RebuildJournalName)), b);
+        EXPECT_EQ(ReadRebuildJournal(d.str(), j), JournalState::Damaged) << b.size();
+    }
+    // A state past the members without the table is refused too.
+    ASSERT_TRUE(WriteRebuildJournal(d.str(), RebuildJournal{1, 0, RebuildJournal::Done, 0, false, {}}));
+    EXPECT_EQ(ReadRebuildJournal(d.str(), j), JournalState::Damaged);
+    EXPECT_TRUE(DeleteRebuildJournal(d.str()));
+    EXPECT_EQ(ReadRebuildJournal(d.str(), j), JournalState::Absent);
+    EXPECT_TRUE(fs::is_empty(d.path()));
+}
+
+TEST(RebuildHoldsClub, TheJournalsClubOrEveryClubWhileFilesAreUnexplained) {
+    TempDir d;
+    EXPECT_FALSE(RebuildHoldsClub(d.str(), 1));
+    ASSERT_TRUE(WriteRebuildJournal(d.str(), RebuildJournal{2, 1, RebuildJournal::Done, 0, true, {0, 1}}));
+    WriteFileBytes(d.file("filetmp.DAT"), "old members of club 2");
+    EXPECT_FALSE(RebuildHoldsClub(d.str(), 1));
+    EXPECT_TRUE(RebuildHoldsClub(d.str(), 2));
+    WriteFileBytes(d.file(std::string(RebuildJournalName)), "damaged");
+    EXPECT_TRUE(RebuildHoldsClub(d.str(), 1));
+    fs::remove(d.file(std::string(RebuildJournalName)));
+    EXPECT_TRUE(RebuildHoldsClub(d.str(), 1));  // whose they are is not known
+    fs::remove(d.file("filetmp.DAT"));
+    EXPECT_FALSE(RebuildHoldsClub(d.str(), 1));
+}
+
+} // namespace

@@ -34,10 +34,20 @@ TEST(ProgramClubServicesTest, ConfigurationSlotAndMessageLine) {
     EXPECT_TRUE(s.ShowMessageLine(1));
     EXPECT_EQ(MessageLine.view(), "Filerna \"Medl01\" kunde inta raderas!");
     EXPECT_EQ(s.MessageLineText(), MessageLine.str());
+    // A line with a path keeps its Windows-1252 letters (0x8E is Ž, DOS Ä).
+    s.SetMessageLine("Kopierat till /hem/\x8Eilina");
+    EXPECT_TRUE(s.ShowMessageLinePlain(1));
+    EXPECT_EQ(MessageLine.view(), "Kopierat till /hem/\x8Eilina");
 
-    s.OpenCounter(nullptr, 4, "");
+    RecordingCounterWindows windows;
+    ScopedCounterWindows scope(&windows);
+    s.OpenCounter(RecordingCounterWindows::Owner().ptr, 4, "");
     EXPECT_EQ(Counters().depth(), 1);
     s.SetCounterLine(2, "x");
+    s.SetCounterLinePlain(3, "/hem/\x8Eilina");
+    ASSERT_EQ(windows.windows.size(), 1u);
+    EXPECT_EQ(windows.windows[0]->bars[0], "x");
+    EXPECT_EQ(windows.windows[0]->bars[1], "/hem/\x8Eilina");
     s.CloseCounter();
     EXPECT_EQ(Counters().depth(), 0);
 }
