@@ -434,6 +434,8 @@ bool WriteIxportText(std::string_view text) {
     return true;
 }
 
+bool WriteIxportRaw(std::string_view bytes) { return WriteBytes(bytes); }
+
 bool WriteIxportLineCounted(std::string_view line, std::int32_t& count) {
     if (!WriteIxportLine(line)) return false;
     count += static_cast<std::int32_t>(line.size()) + 2;

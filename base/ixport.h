@@ -73,6 +73,9 @@ bool CloseIxport(std::int32_t& added, std::int32_t& changed, std::int32_t& lines
 bool ReadIxportLine(std::string& line);
 bool WriteIxportLine(std::string_view line);
 bool WriteIxportText(std::string_view text);
+// Bytes exactly as given (binary data inside a text file): nothing converted,
+// no line end added, and not counted as a line.
+bool WriteIxportRaw(std::string_view bytes);
 // count grows by the bytes written: the line and its CR LF.
 bool WriteIxportLineCounted(std::string_view line, std::int32_t& count);
 bool IxportEof();

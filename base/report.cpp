@@ -260,8 +260,7 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
     e.aborted = false;
     e.docOpen = false;
     e.canvas = std::move(canvas);
-    if (e.services.pageSettings) e.page = e.services.pageSettings();
-    else e.page = PrintConfig ? PageSettingsOf(*PrintConfig) : ReportPageSettings{};
+    e.page = CurrentPageSettings();
     e.running = true;
 
     const std::string description = e.canvas->Description();
@@ -328,6 +327,12 @@ ReportPageSettings PageSettingsOf(const PrintSettingBlock& setting) {
         pic.divisor = setting.pictureDivisor(k);
     }
     return p;
+}
+
+ReportPageSettings CurrentPageSettings() {
+    const ReportServices& s = E().services;
+    if (s.pageSettings) return s.pageSettings();
+    return PrintConfig ? PageSettingsOf(*PrintConfig) : ReportPageSettings{};
 }
 
 void printerexit(bool noFooter, int /*unused*/) {

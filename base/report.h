@@ -88,6 +88,8 @@ bool printerinit(int continueJob, std::string_view title, const ReportPrinter& p
 bool printerinit(int continueJob, std::string_view title, const PrinterInfoBlock& printer, WindowHandle owner);
 // The footer and end pictures of a print setting.
 ReportPageSettings PageSettingsOf(const PrintSettingBlock& setting);
+// The footer and end pictures a job started now would use.
+ReportPageSettings CurrentPageSettings();
 // May be called whatever printerinit returned; a job that never started is left alone.
 void printerexit(bool noFooter, int unused = 0);
 // The running job was cancelled (or has no device); false while no job runs.
