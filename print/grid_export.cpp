@@ -120,17 +120,22 @@ bool OpenGridExportFile(WindowHandle owner, std::string_view filter, std::string
     return open;
 }
 
-bool CloseGridExportFile() {
+bool CloseGridExportFile(bool opened) {
+    // A failed open keeps the channel's message on the line, where the
+    // closing summary would hide it; a cancelled one leaves the line as it was.
+    const MyMsgStrng before = MessageLine;
     std::int32_t added = 0, changed = 0, lines = 0;
-    return CloseIxport(added, changed, lines);
+    const bool ok = CloseIxport(added, changed, lines);
+    if (!opened) MessageLine = before;
+    return ok && opened;
 }
 
 // --- printing ---
 
 bool PrintGrid(const GridModel& grid, WindowHandle owner) {
     const std::string title = grid.caption.substr(0, 255);
-    const bool open = PrintConfig ? printerinit(0, title, PrintConfig->printer, owner)
-                                  : printerinit(0, title, ReportPrinter{}, owner);
+    static const PrinterInfoBlock none{};  // no configuration: the default printer
+    const bool open = printerinit(0, title, PrintConfig ? PrintConfig->printer : none, owner);
     if (open) {
         ShowPrintStatus1(title);
         PushFont('B');
@@ -228,8 +233,7 @@ bool ExportGridHtml(const GridModel& grid, WindowHandle owner) {
     std::string path;
     const bool open = OpenGridExportFile(owner, "*.htm;*.html", "htm", path);
     if (open) WriteGridHtml(grid);
-    const bool closed = CloseGridExportFile();
-    return open && closed;
+    return CloseGridExportFile(open);
 }
 
 // --- XML and XSL ---
@@ -296,11 +300,11 @@ bool ExportGridXml(const GridModel& grid, WindowHandle owner) {
     const bool open = OpenGridExportFile(owner, "*.xml", "xml", path);
     const std::string stylesheet = open ? FileNameOf(WithExtension(path, ".xsl")) : std::string();
     if (open) WriteGridXml(grid, stylesheet);
-    bool ok = CloseGridExportFile() && open;
+    bool ok = CloseGridExportFile(open);
     if (ok && !stylesheet.empty()) {
         const bool xsl = CreateIxportFile(owner, ' ', WithExtension(path, ".xsl"), 0);
         if (xsl) WriteGridXsl(grid);
-        ok = CloseGridExportFile() && xsl;
+        ok = CloseGridExportFile(xsl);
     }
     return ok;
 }

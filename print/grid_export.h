@@ -41,5 +41,6 @@ std::string FitMarkupLine(std::string_view prefix, std::string_view text, std::s
 // The channel must be closed either way.
 bool OpenGridExportFile(WindowHandle owner, std::string_view filter, std::string_view defaultExtension,
                         std::string& path);
-// Closes the channel; true when the file was written without an error.
-bool CloseGridExportFile();
+// Closes the channel after OpenGridExportFile (opened: what it returned);
+// true when the file was written without an error.
+bool CloseGridExportFile(bool opened = true);

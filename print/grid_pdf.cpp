@@ -496,6 +496,5 @@ bool ExportGridPdf(const GridModel& grid, WindowHandle owner) {
     std::string path;
     const bool open = OpenGridExportFile(owner, "*.pdf", "pdf", path);
     if (open) WriteGridPdf(grid, CurrentGridPdfInputs());
-    const bool closed = CloseGridExportFile();
-    return open && closed;
+    return CloseGridExportFile(open);
 }
