@@ -14,6 +14,8 @@ packages=(
   libc-bin util-linux
   # PDF checks
   poppler-utils qpdf
+  # checks of the grid viewer's web files: xmllint, xsltproc, headless Chromium
+  libxml2-utils xsltproc chromium
   # fonts: metric twins of Arial, Times New Roman and Courier New
   fonts-liberation2 fonts-dejavu-core
 )
