@@ -39,7 +39,7 @@ public:
     QPushButton* bnPdf = nullptr;
     QPushButton* bnJpg = nullptr;
 
-public slots:
+public Q_SLOTS:
     void printBtnClick();
     void webdokumenthtm1Click();
     void extendedmarkuplanguagexml1Click();
