@@ -213,6 +213,20 @@ TEST_F(IxportTest, CountedWritesCountTheBytesOfTheFile) {
     EXPECT_EQ(ReadFileBytes(file).size(), static_cast<std::size_t>(count) + 4);
 }
 
+TEST_F(IxportTest, RawBytesGoInUnchangedWithoutLineEndAndAreNoLine) {
+    const std::string file = dir.file("ut.pdf");
+    ASSERT_TRUE(CreateIxportFile(NoWindow, 'M', file, 0));
+    const std::int32_t before = IxportLineCount();  // the first line of a .pdf named directly
+    const std::string binary("\xFF\xD8\x00\r\n\x1A\x80\xE5\n", 9);
+    EXPECT_TRUE(WriteIxportRaw(binary));
+    EXPECT_TRUE(WriteIxportLine("slut"));
+    EXPECT_EQ(IxportLineCount(), before + 1);
+    Close();
+    const std::string bytes = ReadFileBytes(file);
+    ASSERT_GE(bytes.size(), binary.size() + 6);
+    EXPECT_EQ(bytes.substr(bytes.size() - binary.size() - 6), binary + "slut\r\n");
+}
+
 TEST_F(IxportTest, ClosingSummaryCountersAndTotals) {
     RecordingCounterWindows windows;
     ScopedCounterWindows scope(&windows);
