@@ -216,7 +216,9 @@ TEST_F(GridPdfTest, OffsetsAndStreamLengthsAreExact) {
         } else {
             ++free;
             EXPECT_EQ(entry[17], 'f');
-            if (value != 0) EXPECT_EQ(table[6 + 20 * value + 17], 'f') << "free entry " << k << " links to a free one";
+            if (value != 0) {
+                EXPECT_EQ(table[6 + 20 * value + 17], 'f') << "free entry " << k << " links to a free one";
+            }
         }
     }
     EXPECT_EQ(used, 1 + 4 + 3 + 2 + 3 * 5 + 2);  // resources, info to page tree, fonts, pictures, pages, count and list
@@ -320,7 +322,7 @@ TEST_F(GridPdfTest, LongCaptionAndCellsKeepTheirFramesWithinTheLineLimit) {
         const std::string line = pdf.substr(start, at - start);
         EXPECT_LE(line.size(), 255u) << line.substr(0, 30);
         // A cut string still ends in a whole escape: an even run of backslashes before its ")".
-        for (const std::string suffix : {std::string(") Tj"), std::string(")")}) {
+        for (const std::string_view suffix : {std::string_view(") Tj"), std::string_view(")")}) {
             if (!line.ends_with(suffix) || line.find("\\(\\(") == std::string::npos) continue;
             std::size_t slashes = 0;
             for (std::size_t i = line.size() - suffix.size(); i > 0 && line[i - 1] == '\\'; --i) ++slashes;
