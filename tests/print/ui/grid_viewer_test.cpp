@@ -16,6 +16,7 @@
 #include "base/report.h"
 #include "base/ui/cursor_stack.h"
 #include "base/ui/kit.h"
+#include "base/ui/qt_canvas.h"
 #include "print/grid_pdf.h"
 #include "print/ui/grid_viewer.h"
 #include "tests/print/grid_fixture.h"
@@ -202,6 +203,42 @@ TEST_F(GridViewerTest, ThreePagePdfWithTwoEndPicturesPassesThePdfTools) {
     // For looking at it.
     Tool("pdftoppm -png -r 60 " + Quote(pdf) + " /tmp/i29_grid_pdf");
     std::filesystem::copy_file(pdf, "/tmp/i29_grid.pdf", std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(GridViewerTest, ThePrintButtonPrintsTheTableThroughTheReportEngine) {
+    if (!gridtest::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+    testsupport::TempDir dir;
+    InstallQtReportServices();
+    ReportServices& s = CurrentReportServices();
+    s.programName = [] { return std::string("KanvoW64"); };
+    s.pageSettings = [] {
+        ReportPageSettings p;
+        p.footer = "Testklubben";
+        p.pictures[1] = {"", true, 4};
+        return p;
+    };
+    s.printerFromBlock = [](const PrinterInfoBlock&) {
+        ReportPrinter p;
+        for (auto [font, size] : {std::pair{&p.big, 16}, {&p.medium, 11}, {&p.small, 9}}) {
+            font->face = "Arial";
+            font->pointSize = size;
+        }
+        p.marginsMetric = true;
+        p.marginLeft = p.marginTop = p.marginRight = p.marginBottom = 1500;
+        return p;
+    };
+    const std::string pdf = dir.file("utskrift.pdf");
+    SetReportPdfFile(QString::fromStdString(pdf));
+    MemberReport(&owner, 90);
+    Viewer()->printBtn->click();
+    SetReportPdfFile({});
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const auto text = Tool("pdftotext -layout " + Quote(pdf) + " -");
+    for (const char* piece : {"medlemsrapport: OK R\xc3\xa4nnesl\xc3\xa4tt", "Efternamn", "1001", "1090",
+                              "S\xc3\xb6" "derstr\xc3\xb6m-Lindqvist", "Testklubben"})
+        EXPECT_NE(text.out.find(piece), std::string::npos) << piece << "\n" << text.out.substr(0, 600);
+    EXPECT_FALSE(PrinterPrinting());
+    Tool("pdftoppm -png -r 50 " + Quote(pdf) + " /tmp/i29_grid_print");
 }
 
 } // namespace
