@@ -460,6 +460,12 @@ TEST_F(PickOnFiles, CancelReportsNoPickEvenWithLinesSelected) {
     EXPECT_FALSE(pick.OkExec());
     EXPECT_EQ(pick.Antal(), 2) << "the candidates stay";
     EXPECT_TRUE(pick.Alla());
+
+    script.answer = [](PickDialogModel&) { return true; };
+    TMedlPick& none = PickMembers(false, false, false, false, false, false);
+    EXPECT_TRUE(none.OkExecute);
+    EXPECT_FALSE(none.OkExec()) << "OK with no line chosen picks nothing";
+    EXPECT_EQ(none.GetPickData(0), -1);
 }
 
 TEST_F(PickOnFiles, NoCandidatesShowNoDialog) {
