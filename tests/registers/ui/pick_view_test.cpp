@@ -139,6 +139,38 @@ TEST_F(PickWindow, SingleSelectionClosesOnADoubleClick) {
     EXPECT_EQ(club->CurMedl->Lnr.view(), "0003");
 }
 
+TEST_F(PickWindow, CompetitionLinesInTheDialog) {
+    SelectSeason(1);
+    ASSERT_TRUE(club->SeasonFilesOpen);
+    const char* comps[][4] = {{"25-05-10", "OK Ulf", "Fredag  2025-04-25", "1"},
+                              {"25-06-01A", "IFK Göteborg Orientering", "Onsdag  2025-05-20", "0"},
+                              {"25-04-20", "Skogsmulle OK", "", "1"}};
+    for (const auto& c : comps) {
+        club->NewAnmRec();
+        club->CurAnm->tDatum = c[0];
+        club->CurAnm->Arr = Ansi(c[1]);
+        club->CurAnm->eDatum = Ansi(c[2]);
+        club->CurAnm->Sum.no = c[3][0] == '1' ? 1 : 0;
+        std::int32_t rec = 0;
+        club->AddCompetition(true, rec);
+        ASSERT_TRUE(IsamSuccess);
+    }
+    runner.Then([](QDialog& d) {
+        auto* list = Find<QListWidget>(d, "EPickListBox");
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(0)->text(), "25-04-20 ...... X Skogsmulle OK");
+        EXPECT_EQ(list->item(1)->text(), "2025-05-10 .... X OK Ulf");
+        EXPECT_EQ(list->item(2)->text(), QString::fromUtf8("2025-06-01A ...   IFK Göteborg Orientering"));
+        Find<QPushButton>(d, "allbtn")->click();
+        Shot(d, "pick_competitions");
+        Find<QPushButton>(d, "okBtn")->click();
+    });
+    AnmPick = std::make_unique<TAnmPick>(*club);
+    AnmPick->InitA(NoWindow, Ansi("tävlingar"), true, false, false, 0);
+    ASSERT_TRUE(AnmPick->OkExec());
+    EXPECT_TRUE(AnmPick->Alla());
+}
+
 TEST_F(PickWindow, TheOwnerIsDisabledWhileAPickGathers) {
     QWidget owner;
     owner.show();
