@@ -6,6 +6,7 @@
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/date_dialog_view.h"
 #include "registers/ui/filter_dialog_view.h"
+#include "registers/ui/pick_view.h"
 #include "registers/ui/sort_order_dialog_view.h"
 
 namespace {
@@ -21,4 +22,5 @@ void InstallRegisterDialogViews() {
     Install<AdressDialogModel>(&ShowAdressDialog);
     Install<DatePickModel>(&ShowDatePickDialog);
     Install<ClubDialogController>(&ShowClubDialog);
+    InstallPickViews();
 }

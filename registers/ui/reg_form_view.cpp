@@ -18,6 +18,7 @@
 #include "base/codepage.h"
 #include "base/ui/cursor_stack.h"
 #include "base/ui/kit.h"
+#include "registers/ui/register_list_look.h"
 #include "registers/reg_form.h"
 
 // The controller's lines as a list model; it is reset after every command.
@@ -65,25 +66,10 @@ RegFormView::RegFormView(TERegFormDlg& form, QWidget* owner, int lineChars) : QD
     list_->setModel(model_);
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::TypeWriter);
-    mono.setFixedPitch(true);
-    mono.setPixelSize(13);
-    mono.setBold(true);
-    list_->setFont(mono);
-    QPalette pal = list_->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
-    list_->setPalette(pal);
+    SetRegisterListLook(list_);
     SetHint(list_, Ansi("dubbelklicka för att ändra vald registerpost"));
 
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bevel->setLineWidth(2);
-    auto* bevelLayout = new QVBoxLayout(bevel);
-    bevelLayout->setContentsMargins(4, 4, 4, 4);
-    bevelLayout->addWidget(list_);
+    QFrame* bevel = RegisterListBevel(this, list_);
 
     newbtn_ = Button(this, "newbtn", "&Ny", "lägg in en ny registerpost");
     changebtn_ = Button(this, "changebtn", "&Ändra", "ändra den valda  registerposten");

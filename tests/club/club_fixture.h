@@ -94,6 +94,15 @@ protected:
         return n;
     }
 
+    // A club file with the club "OK Test" open, fee categories 1 and 2
+    // named "SE" and "JU".
+    void MakeTestClub() {
+        MakeClubFile();
+        AddClub("OK Test");
+        club->CurInfo->Category[1].Name = "SE";
+        club->CurInfo->Category[2].Name = "JU";
+    }
+
     // Selects a season as the main window does.
     void SelectSeason(int s) {
         club->CloseSeasonFiles();

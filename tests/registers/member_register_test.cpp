@@ -47,10 +47,7 @@ class MemberRegister : public clubtest::ClubTest {
 protected:
     void SetUp() override {
         ClubTest::SetUp();
-        MakeClubFile();
-        AddClub("OK Test");
-        club->CurInfo->Category[1].Name = "SE";
-        club->CurInfo->Category[2].Name = "JU";
+        MakeTestClub();
         SetBeeper(&beeper);
         LastMessageLine.clear();
         binding = std::make_unique<TzlMedlRegForm>(*club);

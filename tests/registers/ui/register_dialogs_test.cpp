@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "tests/club/club_fixture.h"
+#include "tests/support/dialog_shots.h"
 
 #include "base/beep.h"
 #include "base/clock.h"
@@ -37,19 +38,8 @@
 
 namespace {
 
-void Shot(QWidget& w, const char* name) {
-    const char* dir = std::getenv("DIALOG_SHOTS");
-    if (!dir || !*dir) return;
-    QApplication::processEvents();
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
-
-template <class W>
-W* Find(QWidget& d, const char* name) {
-    W* w = d.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
+using testsupport::Find;
+using testsupport::Shot;
 
 void Type(QWidget* w, const QString& text) {
     w->setFocus();
