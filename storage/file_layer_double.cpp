@@ -201,6 +201,7 @@ int FileLayerDouble::WriteAt(int handle, std::int64_t offset, const void* buf, s
     if (!node) return WinInvalidHandle;
     if (offset < 0) return WinInvalidParameter;
     std::size_t n = count;
+    LogReplaced(handle, static_cast<std::size_t>(offset), count);
     if (tearAt_ != 0 && calls_[static_cast<std::size_t>(FileOp::WriteAt)] == tearAt_) {
         n = std::min(count, tearKeep_);
         struck_ = true;
@@ -218,6 +219,7 @@ int FileLayerDouble::Truncate(int handle, std::int64_t length) {
     auto node = NodeOf(handle);
     if (!node) return WinInvalidHandle;
     if (length < 0) return WinInvalidParameter;
+    LogReplaced(handle, static_cast<std::size_t>(length), std::string::npos);
     node->data.resize(static_cast<std::size_t>(length), '\0');
     pending_.push_back({node, true, length, std::string()});
     return 0;
@@ -299,6 +301,28 @@ void FileLayerDouble::ClearFailures() {
     struck_ = false;
     stopAt_ = 0;
     stopped_ = false;
+}
+
+void FileLayerDouble::LogReplaced(int handle, std::size_t offset, std::size_t count) {
+    if (!undoLog_) return;
+    const std::string& data = NodeOf(handle)->data;
+    const std::size_t from = std::min(offset, data.size());
+    replaced_.push_back({handleNames_[handle], offset, data.substr(from, count), data.size()});
+}
+
+void FileLayerDouble::StartUndoLog() {
+    undoLog_ = true;
+    replaced_.clear();
+}
+
+std::map<std::string, std::string> FileLayerDouble::Undone(std::map<std::string, std::string> now) const {
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+        std::string& s = now[it->name];
+        if (s.size() < it->offset + it->bytes.size()) s.resize(it->offset + it->bytes.size(), '\0');
+        s.replace(it->offset, it->bytes.size(), it->bytes);
+        s.resize(it->oldSize, '\0');
+    }
+    return now;
 }
 
 void FileLayerDouble::StopAtBarrier(int n) { stopAt_ = Barriers() + n; }

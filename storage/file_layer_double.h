@@ -86,6 +86,13 @@ public:
     void PowerCut(std::uint64_t seed);
     static constexpr std::size_t SectorSize = 512;
 
+    // --- undoing recent changes ---
+    // From now on every write and cut keeps the bytes it replaced (until the
+    // next call), so that Undone can give the files as they were at this call.
+    void StartUndoLog();
+    // `now` (the files as Contents gives them) with every logged change undone.
+    std::map<std::string, std::string> Undone(std::map<std::string, std::string> now) const;
+
     // --- the files ---
     std::string Contents(const std::string& name) const;  // empty when missing
     // Puts a file on the disk (durable, folder included).
@@ -112,6 +119,14 @@ private:
 
     int Begin(FileOp op);  // counts; 0 or the armed error
     std::shared_ptr<Node> NodeOf(int handle) const;
+    struct Replaced {
+        std::string name;
+        std::size_t offset;
+        std::string bytes;     // what the change overwrote from offset
+        std::size_t oldSize;
+    };
+    void LogReplaced(int handle, std::size_t offset, std::size_t count);
+
     struct NameChange {
         std::string name;
         std::shared_ptr<Node> node;  // nullptr: deleted
@@ -128,6 +143,8 @@ private:
     std::map<int, std::string> handleNames_;
     std::vector<Pending> pending_;
     std::vector<NameChange> nameChanges_;  // since the last sync of their folder
+    bool undoLog_ = false;
+    std::vector<Replaced> replaced_;
     std::set<std::string> heldElsewhere_;
     std::array<int, FileOpCount + 1> calls_{};
     std::map<std::string, int> flushesByName_;

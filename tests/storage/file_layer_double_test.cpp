@@ -1,6 +1,7 @@
 // The test double itself: what a power loss keeps, failures, torn writes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -202,6 +203,27 @@ TEST(FileLayerDouble, PowerCutIsTheSameForTheSameSeed) {
         states.insert(run(seed));
     }
     EXPECT_GT(states.size(), 5u);
+}
+
+TEST(FileLayerDouble, UndoneGivesTheFilesAsTheyWereWhenTheLogStarted) {
+    FileLayerDouble fs;
+    fs.SetContents("/d/a", "0123456789");
+    fs.SetContents("/d/b", "bb");
+    int a = -1, b = -1;
+    ASSERT_EQ(fs.Open("/d/a", a), 0);
+    ASSERT_EQ(fs.Open("/d/b", b), 0);
+    Write(fs, a, 0, "x");
+    fs.StartUndoLog();
+    Write(fs, a, 8, "WXYZ");   // over the end
+    ASSERT_EQ(fs.Truncate(a, 3), 0);
+    Write(fs, a, 1, "q");
+    Write(fs, b, 5, "tail");   // past the end
+    std::map<std::string, std::string> now;
+    for (const std::string& n : fs.Names()) now[n] = fs.Contents(n);
+    ASSERT_EQ(now["/d/a"], "xq2");
+    const auto then = fs.Undone(now);
+    EXPECT_EQ(then.at("/d/a"), "x123456789");
+    EXPECT_EQ(then.at("/d/b"), "bb");
 }
 
 } // namespace

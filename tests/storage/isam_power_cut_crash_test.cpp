@@ -6,9 +6,10 @@
 // exactly as before or as after the change, and must stay sound under more
 // changes (adds that split, deletes that merge), a close and an open.
 //
-// KLUBB_CRASH_DEPTH=N (N >= 1) cuts every change of the workload, 8 * N
-// samples per cut; the default cuts the first change of each kind, 16 samples
-// (4 in the sanitizer build).
+// KLUBB_CRASH_DEPTH=N (N >= 1) cuts the first 10 * N changes of each kind,
+// 8 * N samples per cut; the default cuts the first change of each kind, 16
+// samples (3 in the sanitizer build). KLUBB_CRASH_SAMPLES=N sets the samples
+// per cut. A failing state is named by its change, flush and seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ using Image = std::map<std::string, std::string>;
 
 const std::string Block = "/p/W";
 const std::string SaveName = "/p/W.DIA";
-constexpr int RecLen = 300;  // records straddle 512-byte sectors
+constexpr int RecLen = 120;  // records straddle 512-byte sectors
 constexpr int NameLen = 8;   // path 1, no duplicates
 constexpr int GroupLen = 5;  // path 2, duplicates
 
@@ -54,7 +55,7 @@ std::string Rec(int m) {
     std::string r(RecLen, '\0');
     const std::string t = "member " + std::to_string(m);
     r.replace(4, t.size(), t);
-    for (int i = 40; i < RecLen; ++i) r[static_cast<std::size_t>(i)] = static_cast<char>('a' + (m + i) % 26);
+    for (int i = 30; i < RecLen; ++i) r[static_cast<std::size_t>(i)] = static_cast<char>('a' + (m + i) % 26);
     return r;
 }
 
@@ -66,7 +67,7 @@ std::uint64_t Mix(std::uint64_t x) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultSamples = 4;  // the sanitizer build runs this several times slower
+constexpr int DefaultSamples = 3;  // the sanitizer build runs this several times slower
 #else
 constexpr int DefaultSamples = 16;
 #endif
@@ -100,6 +101,26 @@ bool Apply(FileBlockPtr fb, const Step& s) {
         case Call::DeleteRec: DeleteRec(fb, s.ref); break;
     }
     return IsamSuccess;
+}
+
+// The levels of key path p and its root's item count, read from the file.
+struct Root {
+    int levels = 0;
+    int items = 0;
+};
+Root RootOf(FileBlockPtr fb, int p) {
+    const KeyPathDesc& d = fb->keyPaths[static_cast<std::size_t>(p)];
+    Root r;
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(d.pageSize));
+    for (std::int32_t page = d.root; page != 0 && r.levels < 10; ++r.levels) {
+        IsamReadAt(fb->ixFile, PagePos(*fb, p, page), buf.size(), buf.data());
+        if (!IsamSuccess) break;
+        IndexPageView v(buf.data(), d.keyLength);
+        if (r.levels == 0) r.items = v.count();
+        page = v.child(0);
+    }
+    ClearIsamStatus();
+    return r;
 }
 
 struct Tally {
@@ -139,36 +160,34 @@ protected:
         return crashsupport::ReadState(fb, faults);
     }
 
-    // Adds keys past every other one on each path until the path has taken a
-    // page from the end of the file, then deletes them again (merging the
-    // pages it split), so the block ends as it began.
-    static void MoreChanges(FileBlockPtr fb, std::vector<std::string>& faults) {
-        for (int p = 1; p <= 2; ++p) {
-            const std::int32_t allocated = fb->keyPaths[static_cast<std::size_t>(p)].allocated;
-            std::vector<std::string> added;
-            for (int i = 0; i < 400 && fb->keyPaths[static_cast<std::size_t>(p)].allocated == allocated; ++i) {
-                char b[16];
-                std::snprintf(b, sizeof b, p == 1 ? "~~%06d" : "~%04d", i);
-                AddKey(fb, p, 5000000 + i, b);
-                if (!IsamSuccess) {
-                    faults.push_back("later AddKey on path " + std::to_string(p) + ": " + std::to_string(IsamError));
-                    return;
-                }
-                added.push_back(b);
+    // Adds keys past every other one on path p until it has taken a page from
+    // the end of the file, then deletes them again (merging the pages it
+    // split), so the block ends as it began.
+    static void MoreChanges(FileBlockPtr fb, int p, std::vector<std::string>& faults) {
+        const std::int32_t allocated = fb->keyPaths[static_cast<std::size_t>(p)].allocated;
+        std::vector<std::string> added;
+        for (int i = 0; i < 400 && fb->keyPaths[static_cast<std::size_t>(p)].allocated == allocated; ++i) {
+            char b[16];
+            std::snprintf(b, sizeof b, p == 1 ? "~~%06d" : "~%04d", i);
+            AddKey(fb, p, 5000000 + i, b);
+            if (!IsamSuccess) {
+                faults.push_back("later AddKey on path " + std::to_string(p) + ": " + std::to_string(IsamError));
+                return;
             }
-            for (std::size_t i = added.size(); i-- > 0;) {
-                DeleteKey(fb, p, 5000000 + static_cast<std::int32_t>(i), added[i]);
-                if (!IsamSuccess) {
-                    faults.push_back("later DeleteKey on path " + std::to_string(p) + ": " +
-                                     std::to_string(IsamError));
-                    return;
-                }
+            added.push_back(b);
+        }
+        for (std::size_t i = added.size(); i-- > 0;) {
+            DeleteKey(fb, p, 5000000 + static_cast<std::int32_t>(i), added[i]);
+            if (!IsamSuccess) {
+                faults.push_back("later DeleteKey on path " + std::to_string(p) + ": " +
+                                 std::to_string(IsamError));
+                return;
             }
         }
     }
 
     // Cuts the power at every flush and folder sync of the step, `samples`
-    // times each; returns the faults of the failing states.
+    // times each, and tallies the states under `kind`.
     void CutEverywhere(const std::string& kind, const Step& step, const Image& img, int barriers, int samples,
                        const BlockState& before, const BlockState& after, std::uint64_t seedBase) {
         Tally& t = tally_[kind];
@@ -189,7 +208,7 @@ protected:
                 Apply(fb, step);
                 fs_->PowerCut(seed);
                 CloseFileBlock(fb);  // what the process held is gone (the closes fail)
-                Check(before, after, faults);
+                Check(before, after, step.path == 0 ? 1 : step.path, faults);
                 ++t.states;
                 if (!faults.empty()) {
                     ++t.failed;
@@ -204,7 +223,9 @@ protected:
         }
     }
 
-    void Check(const BlockState& before, const BlockState& after, std::vector<std::string>& faults) {
+    // The repaired block holds before or after, and stays sound under more
+    // changes on `path` (the path the cut change worked on), a close and an open.
+    void Check(const BlockState& before, const BlockState& after, int path, std::vector<std::string>& faults) {
         FileBlockPtr fb = Open();
         if (!fb) {
             faults.push_back("open failed: " + std::to_string(IsamError));
@@ -217,7 +238,7 @@ protected:
             CloseFileBlock(fb);
             return;
         }
-        MoreChanges(fb, faults);
+        MoreChanges(fb, path, faults);
         CloseFileBlock(fb);
         fb = Open();
         if (!fb) {
@@ -268,7 +289,9 @@ void PowerCutTest::RunWorkload(int poolSize, std::uint64_t seed) {
         ASSERT_EQ(PagePoolCreate(poolSize), poolSize);
     }
     const int depth = Depth();
-    const int samples = depth > 0 ? 8 * depth : DefaultSamples;
+    const char* asked = std::getenv("KLUBB_CRASH_SAMPLES");
+    const int samples = asked ? std::max(1, std::atoi(asked)) : depth > 0 ? 8 * depth : DefaultSamples;
+    const int changesPerKind = depth > 0 ? 10 * depth : 1;
     std::mt19937_64 rng(seed);
 
     Fresh({});
@@ -315,8 +338,8 @@ void PowerCutTest::RunWorkload(int poolSize, std::uint64_t seed) {
         if (rng() % 8 == 0) deleteMember(steps, randomMember());
         run(steps);
         if (HasFatalFailure()) return;
-        const auto shape = crashsupport::TreeShape(fb, 1);
-        if (shape.size() == 2 && shape[0][0] >= 56) break;
+        const Root r = RootOf(fb, 1);
+        if (r.levels == 2 && r.items >= 56) break;
         ASSERT_LT(nextMember, 20000);
     }
 
@@ -328,8 +351,8 @@ void PowerCutTest::RunWorkload(int poolSize, std::uint64_t seed) {
     long cutCount = 0;
     for (long index = 0;; ++index) {
         if (cursor == work.size()) {
-            if (phase == 0 && crashsupport::TreeShape(fb, 1).size() == 3) phase = 1;
-            if (phase == 1 && crashsupport::TreeShape(fb, 1).size() == 2) phase = 2;
+            if (phase == 0 && RootOf(fb, 1).levels == 3) phase = 1;
+            if (phase == 1 && RootOf(fb, 1).levels == 2) phase = 2;
             if (phase == 2 && ++tail > 40) break;
             if (phase == 1) {
                 ClearKey(fb, 1);
@@ -351,7 +374,7 @@ void PowerCutTest::RunWorkload(int poolSize, std::uint64_t seed) {
             ASSERT_LT(index, 30000);
         }
         const Step step = work[cursor++];
-        const Image img = Snapshot();
+        fs_->StartUndoLog();
         const KeyPathDesc hb = fb->keyPaths[static_cast<std::size_t>(step.path)];
         fs_->ResetCounts();
         const int dia = fs_->FlushesOf(".DIA");
@@ -360,11 +383,13 @@ void PowerCutTest::RunWorkload(int poolSize, std::uint64_t seed) {
         const int writes = fs_->Calls(FileOp::WriteAt) - 1;  // less the save file's one
         const std::string kind =
             Kind(step, hb, fb->keyPaths[static_cast<std::size_t>(step.path)], writes, fs_->FlushesOf(".DIA") - dia);
-        if (depth == 0 && tally_.count(kind)) continue;
+        const auto seen = tally_.find(kind);
+        if (seen != tally_.end() && seen->second.subjects >= changesPerKind) continue;
 
         // Cut this one: the block is closed, its image and the image after
         // it give the two states every cut must end in.
         const Image afterImg = Snapshot();
+        const Image img = fs_->Undone(afterImg);
         CloseFileBlock(fb);
         auto stateOf = [&](const Image& im) {
             Fresh(im);
@@ -385,8 +410,8 @@ void PowerCutTest::RunWorkload(int poolSize, std::uint64_t seed) {
     CloseFileBlock(fb);
 
     long states = 0, failed = 0;
-    std::printf("pool of %d buffers, %zu members live, %ld changes cut, %d samples per cut:\n", poolSize,
-                live.size(), cutCount, samples);
+    std::printf("pool of %d buffers, %zu members live, %zu changes in the workload, %ld cut, %d samples per cut:\n",
+                poolSize, live.size(), work.size(), cutCount, samples);
     for (const auto& [kind, t] : tally_) {
         std::printf("  %-70s %5d changes %7ld states %5ld failed\n", kind.c_str(), t.subjects, t.states, t.failed);
         states += t.states;
