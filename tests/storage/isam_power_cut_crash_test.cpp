@@ -9,7 +9,8 @@
 // KLUBB_CRASH_DEPTH=N (N >= 1) cuts the first 10 * N changes of each kind,
 // 8 * N samples per cut; the default cuts the first change of each kind, 16
 // samples (3 in the sanitizer build). KLUBB_CRASH_SAMPLES=N sets the samples
-// per cut. A failing state is named by its change, flush and seed.
+// per cut; KLUBB_CRASH_SEED=S builds another workload. A failing state is
+// named by its change, flush and seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,6 +293,7 @@ void PowerCutTest::RunWorkload(int poolSize, std::uint64_t seed) {
     const char* asked = std::getenv("KLUBB_CRASH_SAMPLES");
     const int samples = asked ? std::max(1, std::atoi(asked)) : depth > 0 ? 8 * depth : DefaultSamples;
     const int changesPerKind = depth > 0 ? 10 * depth : 1;
+    if (const char* other = std::getenv("KLUBB_CRASH_SEED")) seed = Mix(seed ^ std::strtoull(other, nullptr, 10));
     std::mt19937_64 rng(seed);
 
     Fresh({});
