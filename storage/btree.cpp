@@ -204,17 +204,20 @@ public:
         if (d_.firstFree == -1 || allocations_ > 0) {
             if (d_.allocated >= 0x7FFFFFFE) return 10170;
             page = d_.allocated + 1;
-            if (page > *b_.rowsAllocated) {
-                // After a repair the file may already hold the row.
-                std::int64_t size = 0;
-                if (int err = b_.files->indexSize(size)) return err;
-                const std::int64_t rowPos = static_cast<std::int64_t>(page) * b_.rowSize;
-                if (size < rowPos + b_.rowSize) {
-                    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(b_.rowSize), 0);
-                    if (int err = b_.files->indexWrite(rowPos, zeros.data(), b_.rowSize)) return err;
-                }
-                *b_.rowsAllocated = page;
+            // The row is appended whenever the file does not hold it: after a
+            // repair the file may hold it already, or lack a row that another
+            // path's header counts. Only the missing part is written, so no
+            // page of another path is overwritten.
+            std::int64_t size = 0;
+            if (int err = b_.files->indexSize(size)) return err;
+            const std::int64_t rowEnd = (static_cast<std::int64_t>(page) + 1) * b_.rowSize;
+            if (size < rowEnd) {
+                const std::int64_t from = std::max(size, rowEnd - b_.rowSize);
+                std::vector<std::uint8_t> zeros(static_cast<std::size_t>(rowEnd - from), 0);
+                if (int err = b_.files->indexWrite(from, zeros.data(), static_cast<std::int32_t>(rowEnd - from)))
+                    return err;
             }
+            if (page > *b_.rowsAllocated) *b_.rowsAllocated = page;
             d_.allocated = page;
             d_.lastFromFreeChain = false;
         } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <string_view>
 
 struct FileLayerDouble::Node {
     std::string data;         // as the program sees it
@@ -26,6 +28,68 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// One write (or cut) of a file that had not reached the disk.
+struct CutOp {
+    bool cut;
+    std::size_t offset;
+    std::string_view bytes;
+};
+
+// What the disk holds of a file after a power cut: `durable` is what the last
+// flush left, `ops` what was done since, in program order.
+std::string CutContents(const std::string& durable, const std::vector<CutOp>& ops, std::mt19937_64& rng) {
+    if (ops.empty()) return durable;
+    constexpr std::size_t S = FileLayerDouble::SectorSize;
+    std::size_t base = durable.size();    // the size, once the kept cuts are applied
+    std::size_t oldKept = durable.size(); // the old bytes that may still be read
+    std::size_t covered = 0;              // the end of the kept data
+    std::size_t ahead = durable.size();   // the size as the program saw it at the end
+    std::map<std::size_t, std::vector<std::size_t>> keptIn;  // sector: the writes kept there
+    for (std::size_t j = 0; j < ops.size(); ++j) {
+        const CutOp& op = ops[j];
+        if (op.cut) {
+            ahead = op.offset;
+            if (rng() % 2) {
+                base = op.offset;
+                oldKept = std::min(oldKept, op.offset);
+            }
+            continue;
+        }
+        const std::size_t end = op.offset + op.bytes.size();
+        ahead = std::max(ahead, end);
+        if (op.bytes.empty()) continue;
+        const unsigned fate = static_cast<unsigned>(rng() % 3);  // lost, whole, torn
+        for (std::size_t s = op.offset / S; s <= (end - 1) / S; ++s) {
+            if (fate == 0 || (fate == 2 && rng() % 2 == 0)) continue;
+            keptIn[s].push_back(j);
+            covered = std::max(covered, std::min(end, (s + 1) * S));
+        }
+    }
+    const std::size_t total = rng() % 2 ? ahead : std::max(base, covered);
+    std::string out(total, '\0');
+    std::memcpy(out.data(), durable.data(), std::min(total, oldKept));
+    for (const auto& [s, writes] : keptIn) {
+        const std::size_t from = s * S;
+        if (from >= total) continue;
+        // The sector as the file held it right after one of its writes.
+        const std::size_t last = writes[rng() % writes.size()];
+        char sec[S];
+        for (std::size_t i = 0; i < S; ++i) sec[i] = from + i < durable.size() ? durable[from + i] : '\0';
+        for (std::size_t j = 0; j <= last; ++j) {
+            const CutOp& op = ops[j];
+            if (op.cut) {
+                for (std::size_t i = 0; i < S; ++i)
+                    if (from + i >= op.offset) sec[i] = '\0';
+                continue;
+            }
+            const std::size_t lo = std::max(from, op.offset), hi = std::min(from + S, op.offset + op.bytes.size());
+            if (lo < hi) std::memcpy(sec + (lo - from), op.bytes.data() + (lo - op.offset), hi - lo);
+        }
+        std::memcpy(out.data() + from, sec, std::min(S, total - from));
+    }
+    return out;
+}
+
 } // namespace
 
 FileLayerDouble::FileLayerDouble() = default;
@@ -34,6 +98,12 @@ FileLayerDouble::~FileLayerDouble() = default;
 int FileLayerDouble::Begin(FileOp op) {
     ++calls_[static_cast<std::size_t>(op)];
     ++calls_[FileOpCount];
+    if (!stopped_ && stopAt_ != 0 && (op == FileOp::Flush || op == FileOp::SyncFolder) && Barriers() == stopAt_)
+        stopped_ = true;
+    if (stopped_) {
+        struck_ = true;
+        return WinGenFailure;
+    }
     for (const Failure& f : failures_) {
         const int n = f.op == FileOp::Any ? calls_[FileOpCount] : (f.op == op ? calls_[static_cast<std::size_t>(op)] : 0);
         if (n == 0) continue;
@@ -58,6 +128,7 @@ int FileLayerDouble::OpenNode(const std::string& name, bool create, int& handle)
         if (!create) return WinFileNotFound;
         node = std::make_shared<Node>();
         names_[name] = node;
+        nameChanges_.push_back({name, node});
     } else {
         node = it->second;
         if (node->openCount > 0) return WinSharingViolation;
@@ -106,6 +177,7 @@ int FileLayerDouble::Delete(const std::string& name) {
     if (it == names_.end()) return WinFileNotFound;
     if (it->second->openCount > 0) return WinSharingViolation;
     names_.erase(it);
+    nameChanges_.push_back({name, nullptr});
     return 0;
 }
 
@@ -129,6 +201,7 @@ int FileLayerDouble::WriteAt(int handle, std::int64_t offset, const void* buf, s
     if (!node) return WinInvalidHandle;
     if (offset < 0) return WinInvalidParameter;
     std::size_t n = count;
+    LogReplaced(handle, static_cast<std::size_t>(offset), count);
     if (tearAt_ != 0 && calls_[static_cast<std::size_t>(FileOp::WriteAt)] == tearAt_) {
         n = std::min(count, tearKeep_);
         struck_ = true;
@@ -146,6 +219,7 @@ int FileLayerDouble::Truncate(int handle, std::int64_t length) {
     auto node = NodeOf(handle);
     if (!node) return WinInvalidHandle;
     if (length < 0) return WinInvalidParameter;
+    LogReplaced(handle, static_cast<std::size_t>(length), std::string::npos);
     node->data.resize(static_cast<std::size_t>(length), '\0');
     pending_.push_back({node, true, length, std::string()});
     return 0;
@@ -183,6 +257,9 @@ int FileLayerDouble::SyncFolder(const std::string& fileName) {
     }
     for (const auto& [n, node] : names_)
         if (inFolder(n)) durable_[n] = node;
+    nameChanges_.erase(std::remove_if(nameChanges_.begin(), nameChanges_.end(),
+                                      [&](const NameChange& c) { return inFolder(c.name); }),
+                       nameChanges_.end());
     return 0;
 }
 
@@ -205,6 +282,7 @@ void FileLayerDouble::ResetCounts() {
     flushesByName_.clear();
     failures_.clear();
     tearAt_ = 0;
+    stopAt_ = 0;
 }
 
 void FileLayerDouble::FailCall(FileOp op, int n, int winErr, bool sticky) {
@@ -221,6 +299,56 @@ void FileLayerDouble::ClearFailures() {
     failures_.clear();
     tearAt_ = 0;
     struck_ = false;
+    stopAt_ = 0;
+    stopped_ = false;
+}
+
+void FileLayerDouble::LogReplaced(int handle, std::size_t offset, std::size_t count) {
+    if (!undoLog_) return;
+    const std::string& data = NodeOf(handle)->data;
+    const std::size_t from = std::min(offset, data.size());
+    replaced_.push_back({handleNames_[handle], offset, data.substr(from, count), data.size()});
+}
+
+void FileLayerDouble::StartUndoLog() {
+    undoLog_ = true;
+    replaced_.clear();
+}
+
+std::map<std::string, std::string> FileLayerDouble::Undone(std::map<std::string, std::string> now) const {
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+        std::string& s = now[it->name];
+        if (s.size() < it->offset + it->bytes.size()) s.resize(it->offset + it->bytes.size(), '\0');
+        s.replace(it->offset, it->bytes.size(), it->bytes);
+        s.resize(it->oldSize, '\0');
+    }
+    return now;
+}
+
+void FileLayerDouble::StopAtBarrier(int n) { stopAt_ = Barriers() + n; }
+
+int FileLayerDouble::Barriers() const { return Calls(FileOp::Flush) + Calls(FileOp::SyncFolder); }
+
+void FileLayerDouble::PowerCut(std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::map<std::string, std::shared_ptr<Node>> disk = durable_;
+    for (const NameChange& c : nameChanges_) {
+        if (rng() % 2) continue;  // lost
+        if (c.node) {
+            disk[c.name] = c.node;
+        } else {
+            disk.erase(c.name);
+        }
+    }
+    std::set<Node*> seen;
+    for (const auto& [n, node] : disk) {
+        if (!seen.insert(node.get()).second) continue;
+        std::vector<CutOp> ops;
+        for (const Pending& p : pending_)
+            if (p.node == node) ops.push_back({p.cut, static_cast<std::size_t>(p.offset), p.bytes});
+        node->durableData = CutContents(node->durableData, ops, rng);
+    }
+    AfterPower(std::move(disk));
 }
 
 void FileLayerDouble::ApplyPower(std::size_t keepOps, std::size_t tornBytes, bool keepAll) {
@@ -245,17 +373,27 @@ void FileLayerDouble::ApplyPower(std::size_t keepOps, std::size_t tornBytes, boo
                 std::memcpy(disk.data() + off, bytes.data(), bytes.size());
             }
         }
-        node->data = disk;
         node->durableData = disk;
+    }
+    AfterPower(durable_);
+}
+
+void FileLayerDouble::AfterPower(std::map<std::string, std::shared_ptr<Node>> disk) {
+    for (auto& [h, node] : handles_) node->openCount = 0;
+    for (auto& [n, node] : disk) {
+        node->data = node->durableData;
         node->openCount = 0;
     }
-    for (auto& [h, node] : handles_) node->openCount = 0;
     handles_.clear();
     handleNames_.clear();
     pending_.clear();
-    names_ = durable_;
+    nameChanges_.clear();
+    durable_ = disk;
+    names_ = std::move(disk);
     failures_.clear();
     tearAt_ = 0;
+    stopAt_ = 0;
+    stopped_ = false;
 }
 
 void FileLayerDouble::PowerLoss(Unflushed what) { ApplyPower(0, 0, what == Unflushed::Kept); }
@@ -277,6 +415,9 @@ void FileLayerDouble::SetContents(const std::string& name, const std::string& by
     node->durableData = bytes;
     names_[name] = node;
     durable_[name] = node;
+    nameChanges_.erase(std::remove_if(nameChanges_.begin(), nameChanges_.end(),
+                                      [&](const NameChange& c) { return c.name == name; }),
+                       nameChanges_.end());
 }
 
 std::vector<std::string> FileLayerDouble::Names() const {

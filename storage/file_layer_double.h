@@ -8,6 +8,14 @@
 // SyncFolder of its folder. A power loss closes every handle and leaves, for
 // each name on the disk, the contents that reached it (plus, when asked, some
 // of the writes that had not).
+//
+// PowerCut models what a disk and a file system really promise: between two
+// flushes the writes reach the disk in any order, each one whole, not at all,
+// or torn at 512-byte sectors with holes in the middle; a file's new size may
+// reach the disk ahead of its data (the missing part reads as zeros, or as
+// the bytes the disk held there); a sector written several times holds the
+// file's bytes as they were after any one of those writes; a create or delete
+// not yet followed by a sync of its folder is kept or lost.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +77,22 @@ public:
     // Writes and cuts not yet flushed, over all files.
     std::size_t UnflushedOps() const;
 
+    // The machine stops at the nth flush or folder sync from now (1 = the
+    // next): that call and every later one fails with 31 and does nothing.
+    void StopAtBarrier(int n);
+    // Flushes and folder syncs made since the counts were last reset.
+    int Barriers() const;
+    // The power goes, as the model above says; one seed gives one state.
+    void PowerCut(std::uint64_t seed);
+    static constexpr std::size_t SectorSize = 512;
+
+    // --- undoing recent changes ---
+    // From now on every write and cut keeps the bytes it replaced (until the
+    // next call), so that Undone can give the files as they were at this call.
+    void StartUndoLog();
+    // `now` (the files as Contents gives them) with every logged change undone.
+    std::map<std::string, std::string> Undone(std::map<std::string, std::string> now) const;
+
     // --- the files ---
     std::string Contents(const std::string& name) const;  // empty when missing
     // Puts a file on the disk (durable, folder included).
@@ -95,14 +119,32 @@ private:
 
     int Begin(FileOp op);  // counts; 0 or the armed error
     std::shared_ptr<Node> NodeOf(int handle) const;
+    struct Replaced {
+        std::string name;
+        std::size_t offset;
+        std::string bytes;     // what the change overwrote from offset
+        std::size_t oldSize;
+    };
+    void LogReplaced(int handle, std::size_t offset, std::size_t count);
+
+    struct NameChange {
+        std::string name;
+        std::shared_ptr<Node> node;  // nullptr: deleted
+    };
+
     int OpenNode(const std::string& name, bool create, int& handle);
     void ApplyPower(std::size_t keepOps, std::size_t tornBytes, bool keepAll);
+    // Every handle closed, nothing pending, no failure armed; `disk` is what the disk holds.
+    void AfterPower(std::map<std::string, std::shared_ptr<Node>> disk);
 
     std::map<std::string, std::shared_ptr<Node>> names_;    // as the program sees them
     std::map<std::string, std::shared_ptr<Node>> durable_;  // as the disk holds them
     std::map<int, std::shared_ptr<Node>> handles_;
     std::map<int, std::string> handleNames_;
     std::vector<Pending> pending_;
+    std::vector<NameChange> nameChanges_;  // since the last sync of their folder
+    bool undoLog_ = false;
+    std::vector<Replaced> replaced_;
     std::set<std::string> heldElsewhere_;
     std::array<int, FileOpCount + 1> calls_{};
     std::map<std::string, int> flushesByName_;
@@ -111,4 +153,6 @@ private:
     std::size_t tearKeep_ = 0;
     bool struck_ = false;
     int nextHandle_ = 100;
+    int stopAt_ = 0;     // barrier number at which the machine stops; 0: never
+    bool stopped_ = false;
 };

@@ -1,5 +1,8 @@
 #include "storage/save_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,6 +22,63 @@ std::int32_t GetI32(const unsigned char* p) {
     std::int32_t v;
     std::memcpy(&v, p, 4);
     return v;
+}
+
+// CRC-32 (reflected, polynomial 0xEDB88320) of rec[0, n) with the `skipLen`
+// bytes at `skip` taken as 0.
+std::uint32_t Crc32(const unsigned char* rec, std::size_t n, std::size_t skip, std::size_t skipLen) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = (i >= skip && i < skip + skipLen) ? 0 : rec[i];
+        c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Every image carries a check of its own bytes in its spare bytes, never 0:
+// a page image in its two bytes at 4, a record-file header image in its bytes
+// 28 to 31. A key path's header image fills its bytes 4 to 31 with the path's
+// header and has only the header's reserved byte (25) to spare; as a header
+// image is shorter than a sector, a torn one lost a tail, so that check holds
+// the place of the image's last non-zero byte, which every such tear moves.
+constexpr std::size_t PageCheckAt = 4;
+constexpr std::size_t DataHeaderCheckAt = 28;
+constexpr std::size_t PathHeaderCheckAt = 4 + offsetof(KeyPathHeader, reserved);
+
+std::uint32_t PageImageCheck(const unsigned char* rec, std::size_t n) {
+    return 1 + Crc32(rec, n, PageCheckAt, 2) % 0xFFFFu;
+}
+
+std::uint32_t HeaderImageCheck(const unsigned char* rec) {
+    if (GetI16(rec + 2) == 0) return 1 + Crc32(rec, SaveHeaderImageSize, DataHeaderCheckAt, 4) % 0xFFFFFFFFu;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < SaveHeaderImageSize; ++i)
+        if (i != PathHeaderCheckAt && rec[i] != 0) last = i;
+    return static_cast<std::uint32_t>(1 + last +
+                                      SaveHeaderImageSize * (Crc32(rec, SaveHeaderImageSize, PathHeaderCheckAt, 1) % 7));
+}
+
+void StampHeaderImage(unsigned char* rec) {
+    if (GetI16(rec + 2) == 0) {
+        PutI32(rec + DataHeaderCheckAt, static_cast<std::int32_t>(HeaderImageCheck(rec)));
+    } else {
+        rec[PathHeaderCheckAt] = static_cast<unsigned char>(HeaderImageCheck(rec));
+    }
+}
+
+// The check bytes as stored (0: written without checks).
+std::uint32_t StoredHeaderCheck(const unsigned char* rec) {
+    if (GetI16(rec + 2) == 0) return static_cast<std::uint32_t>(GetI32(rec + DataHeaderCheckAt));
+    return rec[PathHeaderCheckAt];
 }
 
 } // namespace
@@ -77,6 +137,7 @@ void SaveHeaderImage(FileBlockRec& fb, int path, const KeyPathDesc& before, std:
         std::memcpy(rec + 4, &h, sizeof h);
     }
     PutI32(rec + 32, restoreLink);
+    StampHeaderImage(rec);
     SaveAppend(fb, rec, sizeof rec);
 }
 
@@ -101,10 +162,11 @@ void SavePageImage(FileBlockRec& fb, int path, std::int32_t page, const void* st
     }
     PutI16(rec, static_cast<std::int16_t>(c));
     PutI16(rec + 2, static_cast<std::int16_t>(path));
-    PutI16(rec + 4, 0);
+    PutI16(rec + PageCheckAt, 0);
     std::memcpy(rec + 6, src + 6, itemsLen);
     PutI32(rec + 6 + itemsLen, page);
     std::memcpy(rec + 10 + itemsLen, src + 2, 4);
+    PutI16(rec + PageCheckAt, static_cast<std::int16_t>(PageImageCheck(rec, n)));
     SaveAppend(fb, rec, n);
 }
 
@@ -169,7 +231,9 @@ bool ReplayHeader(FileBlockRec& fb, const unsigned char* rest) {
     KeyPathDesc loaded = d;
     if (KeyPathDescLoad(h, loaded) != 0) return false;
     if (link != SaveNoRestoreLink) {
+        // The link a page held in the free chain: -1 or a page of the path.
         if (h.firstFree < 1 || h.firstFree > fb.rowsAllocated) return false;
+        if (link < -1 || link == 0 || link > h.allocated) return false;
         IsamWriteAt(fb.ixFile, PagePos(fb, path, h.firstFree), 4, &link);
         if (!IsamSuccess) return false;
     }
@@ -196,46 +260,59 @@ Replay ReplayRecords(FileBlockRec& fb) {
     const std::int64_t size = IsamFileSize(fb.diaFile);
     if (!IsamSuccess) return Replay::Failed;
     std::int64_t pos = 1;
+    // The first image tells whether the writer put checks in. With checks, an
+    // image that fails its check (or does not parse) belongs to a flush that
+    // never returned, so nothing it protects was written, and the replay ends
+    // there. The first image's tag and check lie in the file's first sector,
+    // which reaches the disk whole or not at all.
+    enum { Unknown, WithChecks, WithoutChecks } writer = Unknown;
+    auto unparsed = [&] { return writer == WithChecks ? Replay::End : Replay::Failed; };
+    std::vector<unsigned char> rec;
     for (;;) {
         // A record cut short at the end never had its flush return, so
         // nothing it describes reached the files: the replay ends there.
         if (size - pos < 2) return Replay::End;
-        unsigned char tagBytes[2];
-        IsamReadAt(fb.diaFile, pos, 2, tagBytes);
+        unsigned char head[4];
+        const std::size_t headLen = static_cast<std::size_t>(std::min<std::int64_t>(4, size - pos));
+        IsamReadAt(fb.diaFile, pos, headLen, head);
         if (!IsamSuccess) return Replay::Failed;
-        const int tag = GetI16(tagBytes);
-        pos += 2;
+        const int tag = GetI16(head);
         if (tag == 0) return Replay::End;  // zero-filled tail after a power loss
         if (tag == SaveTagEnd) return Replay::End;
+        std::size_t n = 0;
+        int path = 0;
         if (tag == SaveTagHeader) {
-            if (size - pos < SaveHeaderImageSize - 2) return Replay::End;
-            unsigned char rest[SaveHeaderImageSize - 2];
-            IsamReadAt(fb.diaFile, pos, sizeof rest, rest);
-            if (!IsamSuccess || !ReplayHeader(fb, rest)) return Replay::Failed;
-            pos += static_cast<std::int64_t>(sizeof rest);
-            continue;
-        }
-        if (tag >= 1 && tag <= KeyPathItemsPerPage) {
-            if (size - pos < 4) return Replay::End;
-            unsigned char head[4];
-            IsamReadAt(fb.diaFile, pos, 4, head);
-            if (!IsamSuccess) return Replay::Failed;
-            const int path = GetI16(head);
-            if (path < 1 || path > fb.keyPathCount) return Replay::Failed;
+            n = SaveHeaderImageSize;
+        } else if (tag >= 1 && tag <= KeyPathItemsPerPage) {
+            if (headLen < 4) return Replay::End;
+            path = GetI16(head + 2);
+            if (path < 1 || path > fb.keyPathCount) return unparsed();
             const KeyPathDesc& d = fb.keyPaths[static_cast<std::size_t>(path)];
-            if (tag > d.itemsPerPage) return Replay::Failed;
-            const std::size_t itemsLen = static_cast<std::size_t>(tag) * static_cast<std::size_t>(d.keyLength + 9);
-            if (size - pos < static_cast<std::int64_t>(4 + itemsLen + 8)) return Replay::End;
-            std::vector<unsigned char> body(itemsLen + 8);
-            IsamReadAt(fb.diaFile, pos + 4, body.size(), body.data());
-            if (!IsamSuccess) return Replay::Failed;
-            if (!ReplayPage(fb, tag, path, body.data(), itemsLen, GetI32(body.data() + itemsLen),
-                            GetI32(body.data() + itemsLen + 4)))
-                return Replay::Failed;
-            pos += static_cast<std::int64_t>(4 + body.size());
-            continue;
+            if (tag > d.itemsPerPage) return unparsed();
+            n = 14 + static_cast<std::size_t>(tag) * static_cast<std::size_t>(d.keyLength + 9);
+        } else {
+            return unparsed();
         }
-        return Replay::Failed;
+        if (size - pos < static_cast<std::int64_t>(n)) return Replay::End;
+        rec.resize(n);
+        IsamReadAt(fb.diaFile, pos, n, rec.data());
+        if (!IsamSuccess) return Replay::Failed;
+        const bool isHeader = tag == SaveTagHeader;
+        const std::uint32_t stored = isHeader ? StoredHeaderCheck(rec.data())
+                                              : static_cast<std::uint16_t>(GetI16(rec.data() + PageCheckAt));
+        if (writer == Unknown) writer = stored != 0 ? WithChecks : WithoutChecks;
+        if (writer == WithChecks &&
+            stored != (isHeader ? HeaderImageCheck(rec.data()) : PageImageCheck(rec.data(), n)))
+            return Replay::End;
+        if (isHeader) {
+            if (!ReplayHeader(fb, rec.data() + 2)) return Replay::Failed;
+        } else {
+            const std::size_t itemsLen = n - 14;
+            if (!ReplayPage(fb, tag, path, rec.data() + 6, itemsLen, GetI32(rec.data() + 6 + itemsLen),
+                            GetI32(rec.data() + 10 + itemsLen)))
+                return Replay::Failed;
+        }
+        pos += static_cast<std::int64_t>(n);
     }
 }
 
@@ -248,6 +325,12 @@ bool RepairFileBlock(FileBlockRec& fb) {
     Replay r = IsamSuccess ? ReplayRecords(fb) : Replay::Failed;
     if (r == Replay::End) {
         ClearIsamStatus();
+        // The rows allocated follow the headers put back: rows appended by the
+        // undone change may never have reached the disk, and a page taken
+        // from the end later is appended when the file does not hold it.
+        fb.rowsAllocated = 0;
+        for (int i = 1; i <= fb.keyPathCount; ++i)
+            fb.rowsAllocated = std::max(fb.rowsAllocated, fb.keyPaths[static_cast<std::size_t>(i)].allocated);
         // Everything the replay wrote reaches the disk before the undo is thrown away.
         if (fb.keyPaths[0].headerChanged) WriteDataHeader(fb);
         if (IsamSuccess) IsamFlush(fb.datFile);

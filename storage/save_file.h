@@ -20,6 +20,10 @@ bool SaveBeginChange(FileBlockRec& fb);
 // file in one write at the next SaveFlush (or before a repair).
 void SaveAppend(FileBlockRec& fb, const void* bytes, std::size_t n);
 
+// Every image carries a check of its own bytes in its spare bytes (never 0);
+// the repair ends at the first image whose check fails, and replays a save
+// file whose first image has no check (check bytes 0) as it stands.
+
 // Appends a header image record (tag 1000). Path 0 is the record file;
 // `overwrittenRec` is the record whose first four bytes the change overwrites
 // with a free-chain link (0 when none; record file only).
