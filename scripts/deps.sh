@@ -14,6 +14,9 @@ packages=(
   libc-bin util-linux
   # PDF checks
   poppler-utils qpdf
+  # the smoke test of the real program and looking at its windows: a virtual X server,
+  # xdotool to find and drive windows, imagemagick's import for screenshots
+  xvfb xauth xdotool imagemagick
   # fonts: metric twins of Arial, Times New Roman and Courier New
   fonts-liberation2 fonts-dejavu-core
 )
