@@ -1,5 +1,6 @@
 #include "shell/ui/main_form.h"
 
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QString>
 #include <QToolBar>
@@ -71,6 +72,11 @@ void TMainForm::UpdateMenus() {
     SetDataStatusText(u.dataStatusLine);
     SetRegisterMenuEnabled(u.xregisterEnabled);
     xMyMsgUpdate();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    TZelmMainForm::closeEvent(event);
+    if (event->isAccepted()) emit closed();
 }
 
 bool TMainForm::Trigger(std::string_view name) { return menus_->Trigger(name); }

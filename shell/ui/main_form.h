@@ -55,7 +55,12 @@ public:
     // The club data started (false only after a memory shortage in tests).
     bool started() const { return started_; }
 
+signals:
+    // The window was closed (its quit command or close box): the program ends.
+    void closed();
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void buttonDataLibClick() override;
     void infobuttonClick() override;
 

@@ -45,6 +45,8 @@ int ProgramMain(int argc, char** argv, const ProgramHooks& hooks) {
         throw;
     }
     SetIxportCaption(MainCaption());
+    // The main window's close ends the loop, whatever other window is left.
+    QObject::connect(window.get(), &TMainForm::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     window->show();
     start.FreeSplash();
 
