@@ -172,6 +172,8 @@ TEST_F(MainFormTest, NewClubFileClubAndSeasonFromTheMenus) {
                   EXPECT_EQ(Status(w), Ansi("Klubb: OK Sydost Säsong:  3 <inga medlemmar inmatade>"));
                   EXPECT_TRUE(w.menus().Action("s03")->isChecked());
                   EXPECT_FALSE(w.menus().Action("s01")->isChecked());
+                  if (const char* shots = std::getenv("KLUBB_SHOT_DIR"))
+                      w.grab().save(QString::fromLocal8Bit(shots) + "/main_form.png");
                   // The competition register: off in the menu, on in the toolbar.
                   EXPECT_FALSE(Enabled(w, "mnuTavlingar"));
                   EXPECT_TRUE(Enabled(w, "tbmedl"));
