@@ -16,6 +16,9 @@ packages=(
   poppler-utils qpdf
   # checks of the grid viewer's web files: xmllint, xsltproc, headless Chromium
   libxml2-utils xsltproc chromium
+  # the smoke test of the real program and looking at its windows: a virtual X server,
+  # xdotool to find and drive windows, imagemagick's import for screenshots
+  xvfb xauth xdotool imagemagick
   # fonts: metric twins of Arial, Times New Roman and Courier New
   fonts-liberation2 fonts-dejavu-core
 )

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "base/codepage.h"
+#include "base/shared_types.h"
+#include "base/version.h"
 #include "base/text.h"
 #include "storage/isam.h"
 
@@ -172,7 +174,7 @@ constexpr OpInfo kOps[] = {
     {Op::None, "", true},
     {Op::SelectDatabase, "SelectDatabase", true},
     {Op::SelectSeason, "SelectSeason", true},
-    {Op::InputInfo, "InputInfo", false},  // the club dialog
+    {Op::InputInfo, "InputInfo", true},  // the club dialog
     {Op::StartImport, "StartImport", false},
     {Op::DeleteAllMembers, "DeleteAllMembers", true},
     {Op::ExportBas, "ExportBas", true},
@@ -184,7 +186,7 @@ constexpr OpInfo kOps[] = {
     {Op::CreateNewClubFile, "CreateClubFile", true},
     {Op::DeleteDatabase, "DeleteDatabase", true},
     {Op::CloseProgram, "closeExecute", true},
-    {Op::ShowMemberRegister, "ShowMemberRegister", false},
+    {Op::ShowMemberRegister, "ShowMemberRegister", true},
     {Op::ShowCompetitionRegister, "ShowCompetitionRegister", false},
     {Op::MemberListView, "MemberListView", false},
     {Op::ClassCheckView, "ClassCheckView", false},
@@ -368,4 +370,12 @@ std::string RecordSizesLine() {
            part(" 3=", static_cast<long long>(sizeof(AnmRec))) + part(" 4=", static_cast<long long>(sizeof(LagRec))) +
            part(" a=", MaxMembers + 1) + part(" b=", MaxCompetitions + 1) + part(" c=", MaxEntries) +
            part(" d=", MaxTeamRows);
+}
+
+std::string MainCaption() {
+    std::string_view year = VersionYearText;
+    while (!year.empty() && year.front() == ' ') year.remove_prefix(1);
+    std::string tag = BuildDescription();
+    if (tag.size() > 47) tag.resize(47);
+    return std::string(ProgramBaseName) + "." + std::string(year) + std::string(VersionDateText) + tag;
 }

@@ -179,6 +179,12 @@ MenuUpdate ComputeMenuUpdate(ClubData& club);
 // "<datafiler saknas>", the season, no members), Windows-1252, cut to 255.
 std::string DataStatusLine(const ClubData& club);
 
+// The main window's caption: the program's base name, the version year and
+// date, and a build tag of at most 47 characters ("KanvoW64.2024 240416 g++
+// ..."), Windows-1252.
+std::string MainCaption();
+inline constexpr std::string_view ProgramBaseName = "KanvoW64";
+
 // What the "info" button puts into the message line: the record sizes and
 // the limits, "1=9220 2=1124 3=46611 4=1453 a=1600 b=200 c=200 d= 20".
 std::string RecordSizesLine();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -57,6 +58,37 @@ private:
     QCursor cursor_;
 };
 
+// The value of an information bar: a text wider than its panel is drawn in a
+// smaller font, down to MinFitPercent of its own, and only then cut with an
+// ellipsis (the tool tip holds the whole text).
+class FitLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect r = contentsRect().adjusted(indent() > 0 ? indent() : 0, 0, 0, 0);
+        QFont f = font();
+        const qreal base = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+        const auto setSize = [&f](qreal size) {
+            if (f.pixelSize() > 0) f.setPixelSize(std::max(1, qRound(size)));
+            else f.setPointSizeF(size);
+        };
+        for (int percent = 100; percent >= MinFitPercent; percent -= 5) {
+            setSize(base * percent / 100);
+            if (QFontMetrics(f).horizontalAdvance(text()) <= r.width()) break;
+        }
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(text(), Qt::ElideRight, r.width()));
+    }
+
+private:
+    static constexpr int MinFitPercent = 70;
+};
+
 constexpr int DesignCaptionWidth = 150, DesignButtonWidth = 75, DesignButtonHeight = 25, DesignBarHeight = 22, DesignMessageBarHeight = 19;
 } // namespace
 
@@ -73,7 +105,7 @@ InfoBar::InfoBar(QWidget* parent, const char* name, std::string_view caption, st
     caption_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setFixedWidth(150);
-    value_ = new QLabel(this);
+    value_ = new FitLabel(this);
     value_->setObjectName(QStringLiteral("value"));
     value_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     value_->setIndent(4);

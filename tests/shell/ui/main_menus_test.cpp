@@ -109,7 +109,8 @@ TEST_F(MainMenusTest, StatesFromTheClubAndCommandsByName) {
     EXPECT_EQ(menus->Action("v00")->text(), "Berg && Dal OK");
     EXPECT_TRUE(menus->Action("tbKopiera")->isEnabled());
     EXPECT_FALSE(menus->Action("kopiera1")->isEnabled());
-    EXPECT_FALSE(menus->Trigger("new"));  // the club dialog is not there yet
+    EXPECT_TRUE(menus->Action("new")->isEnabled());
+    EXPECT_FALSE(menus->Trigger("importera"));  // the import is not there yet
 
     EXPECT_TRUE(menus->Trigger("v01"));
     EXPECT_EQ(club->CurrentClub(), 2);
