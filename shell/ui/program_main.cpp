@@ -9,6 +9,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "base/ui/qt_canvas.h"
+#include "print/ui/grid_viewer.h"
 #include "registers/ui/dialog_views_qt.h"
 #include "shell/main_commands.h"
 #include "shell/ui/main_form.h"
@@ -27,6 +28,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks& hooks) {
     InstallKit();
     InstallQtConfigServices();
     InstallQtReportServices();
+    InstallGridViewer();
     InstallFileDialogs();
     InstallRegisterDialogViews();
     if (hooks.servicesInstalled) hooks.servicesInstalled();
