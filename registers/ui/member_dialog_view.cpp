@@ -15,6 +15,7 @@
 #include "base/codepage.h"
 #include "base/ui/field_edit.h"
 #include "base/ui/kit.h"
+#include "registers/ui/popup_menu.h"
 
 namespace {
 
@@ -60,16 +61,7 @@ TmedlDlgView::TmedlDlgView(TmedlDlg& dialog, QWidget* owner) : QDialog(owner), d
         edits_[static_cast<std::size_t>(i)] = edit;
         connect(edit, &QLineEdit::textEdited, this, [this, f] { Edited(f); });
         if (TmedlDlg::RebuildsKey(f)) edit->installEventFilter(this);
-        if (spec.menu) {
-            edit->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(edit, &QLineEdit::customContextMenuRequested, this, [this, f, edit](const QPoint& at) {
-                QMenu* menu = MakePopupMenu(f);
-                // Right-aligned: the menu opens to the left of the pointer.
-                const QPoint global = edit->mapToGlobal(at);
-                menu->exec(global - QPoint(menu->sizeHint().width(), 0));
-                delete menu;
-            });
-        }
+        if (spec.menu) AttachPopupMenu(edit, [this, f] { return MakePopupMenu(f); });
     }
     // The key is shown, never typed; the member number is reached by the mouse.
     QLineEdit* key = edit(MedlField::Sortordn);
@@ -141,7 +133,7 @@ QMenu* TmedlDlgView::MakePopupMenu(MedlField f) {
     QLineEdit* e = edit(f);
     for (const std::string& item : dlg_.PopupItems(f)) {
         // The caption is the value itself: no accelerator letters.
-        QAction* a = menu->addAction(ToQt(item).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* a = menu->addAction(PopupCaption(item));
         connect(a, &QAction::triggered, this, [this, e, f, item] {
             dlg_.SetText(f, item);
             SetFieldText(e, dlg_.Text(f));
