@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* FeeHint = "anmälningsavgif";
-constexpr const char* PickHint = "tryck för att välja datum";
 
 const std::array<TvlFieldSpec, TvlFieldCount> Specs = {{
     {"edTvl", "tävling", "tävlingens distrikt, namn, typ av tävling mm,", 30, false, true},

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,10 +117,11 @@ TtvlDlgView::TtvlDlgView(TtvlDlg& dialog, QWidget* owner) : QDialog(owner), dlg_
         const auto d = static_cast<TvlDate>(k);
         QLineEdit* day = edit(DayFieldOf(d));
         QLineEdit* date = edit(DateFieldOf(d));
-        auto* b = Button(dates, DateButtonNames[k], QStringLiteral("..."));
+        auto* b = new QToolButton(dates);
+        b->setObjectName(QString::fromLatin1(DateButtonNames[k]));
+        b->setText(QStringLiteral("..."));
         SetHint(b, Ansi("tryck för att välja datum"));
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-        connect(b, &QPushButton::clicked, this, [this, d] { PickDate(d); });
+        connect(b, &QToolButton::clicked, this, [this, d] { PickDate(d); });
         dateButtons_[static_cast<std::size_t>(k)] = b;
         const int row = k * 2;
         dateGrid->addWidget(Label(dates, DayFieldOf(d), day), row, 0);
@@ -309,8 +311,11 @@ bool TtvlDlgView::eventFilter(QObject* watched, QEvent* event) {
                 // Back to the refused fee once the focus has settled.
                 refocusing_ = edits_[static_cast<std::size_t>(dlg_.Focus())];
                 QPointer<QLineEdit> target = refocusing_;
-                QTimer::singleShot(0, this, [target] {
-                    if (target) target->setFocus(Qt::OtherFocusReason);
+                QTimer::singleShot(0, this, [this, target] {
+                    if (!target) return;
+                    // Already there: no focus event will end the detour.
+                    if (target->hasFocus()) refocusing_ = nullptr;
+                    target->setFocus(Qt::OtherFocusReason);
                 });
             }
         }

@@ -26,6 +26,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class QToolButton;
 
 class TtvlDlgView : public QDialog {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
 
     TtvlDlg& controller() { return dlg_; }
     QLineEdit* edit(TvlField f) const { return edits_[static_cast<std::size_t>(f)]; }
-    QPushButton* dateButton(TvlDate d) const { return dateButtons_[static_cast<std::size_t>(d)]; }
+    QToolButton* dateButton(TvlDate d) const { return dateButtons_[static_cast<std::size_t>(d)]; }
     QPushButton* anmalButton() const { return anmal_; }
     QPushButton* laganmalButton() const { return laganmal_; }
     QPushButton* adressButton() const { return adress_; }
@@ -66,7 +67,7 @@ private:
 
     TtvlDlg& dlg_;
     std::array<QLineEdit*, TvlFieldCount> edits_{};
-    std::array<QPushButton*, 4> dateButtons_{};
+    std::array<QToolButton*, 4> dateButtons_{};
     QCheckBox* licens_;
     QCheckBox* vakthund_;
     QRadioButton* postgiro_;
