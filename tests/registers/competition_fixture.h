@@ -91,6 +91,22 @@ protected:
         Entry(3, b, "Ek", "Stina", "D12", fgYouth, 1);
         club->AddEntryTotals(+1);
     }
+    // A competition of the short date with the entries of WithEntries, stored.
+    std::int32_t StoreWithEntries(const std::string& tDatum) {
+        club->NewAnmRec();
+        club->CurAnm->tDatum = tDatum;
+        WithEntries();
+        std::int32_t rec = 0;
+        club->AddCompetition(true, rec);
+        EXPECT_TRUE(IsamSuccess) << IsamError;
+        return rec;
+    }
+    // Competition `rec` as the file holds it.
+    std::string StoredBytes(std::int32_t rec) {
+        auto r = std::make_unique<AnmRec>();
+        GetRec(club->AnmFile, rec, r.get());
+        return BytesOf(*r);
+    }
     DialogState State() const {
         const int s = club->CurInfo->anmval;
         return {BytesOf(*club->CurAnm), BytesOf(club->CurAnm->persAnm), BytesOf(club->CurAnm->Sum),

@@ -203,17 +203,8 @@ TEST_F(CompetitionRegister, TheSeasonTakes199CompetitionsAndANewOneStartsFresh) 
 }
 
 TEST_F(CompetitionRegister, CancelledChangeAfterEntriesLeavesFileKeyAndStatisticsAsTheyWere) {
-    club->NewAnmRec();
-    club->CurAnm->tDatum = "15-06-13";
-    WithEntries();
-    std::int32_t rec = 0;
-    club->AddCompetition(true, rec);
-    ASSERT_TRUE(IsamSuccess);
-    auto stored = [&] {
-        auto r = std::make_unique<AnmRec>();
-        GetRec(club->AnmFile, rec, r.get());
-        return comptest::BytesOf(*r);
-    };
+    const std::int32_t rec = StoreWithEntries("15-06-13");
+    auto stored = [&] { return StoredBytes(rec); };
     const std::string before = stored();
     const std::string stats = comptest::BytesOf(club->CurInfo->CategoryAnm);
 

@@ -175,17 +175,8 @@ TEST_F(CompetitionRegisterWindow, AddsACompetitionThroughTheDialogAndShowsItsLin
 }
 
 TEST_F(CompetitionRegisterWindow, EscAndTheCloseButtonRestoreAChangedCompetition) {
-    club->NewAnmRec();
-    club->CurAnm->tDatum = "15-06-13";
-    WithEntries();
-    std::int32_t rec = 0;
-    club->AddCompetition(true, rec);
-    ASSERT_TRUE(IsamSuccess);
-    auto stored = [&] {
-        auto r = std::make_unique<AnmRec>();
-        GetRec(club->AnmFile, rec, r.get());
-        return comptest::BytesOf(*r);
-    };
+    const std::int32_t rec = StoreWithEntries("15-06-13");
+    auto stored = [&] { return StoredBytes(rec); };
     const std::string record = stored();
     const std::string stats = comptest::BytesOf(club->CurInfo->CategoryAnm);
 
