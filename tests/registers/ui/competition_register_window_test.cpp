@@ -32,6 +32,8 @@
 #include "registers/ui/dialog_views_qt.h"
 #include "registers/ui/reg_form_view.h"
 #include "tests/registers/competition_fixture.h"
+#include "tests/support/dialog_shots.h"
+#include "tests/support/typing.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -39,32 +41,17 @@ QT_END_NAMESPACE
 
 namespace {
 
+// The window saved as a PNG under DIALOG_SHOTS, its name with the form scale.
 void Shot(QWidget& w, const QString& name) {
-    const char* dir = std::getenv("DIALOG_SHOTS");
-    if (!dir || !*dir) return;
-    QApplication::processEvents();
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + "_" + QString::number(FormScalePercent) + ".png");
+    testsupport::Shot(w, (name + "_" + QString::number(FormScalePercent)).toUtf8().constData());
 }
 
-// Types the text into the edit key by key, as a user does.
-void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-}
+using testsupport::ListLines;
+using testsupport::TypeInto;
 
 void Key(QWidget* w, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-}
-
-QStringList Lines(const QListView* list) {
-    QStringList out;
-    for (int i = 0; i < list->model()->rowCount(); ++i) out << list->model()->index(i, 0).data().toString();
-    return out;
 }
 
 // Visible controls that overlap one another, and labels or buttons too
@@ -122,9 +109,9 @@ TEST_F(CompetitionRegisterWindow, AddsACompetitionThroughTheDialogAndShowsItsLin
         .Then([&](QDialog& d) {
             auto& view = dynamic_cast<RegFormView&>(d);
             title = view.windowTitle();
-            before = Lines(view.list());
+            before = ListLines(view.list());
             view.newButton()->click();  // the competition dialog takes the next step
-            after = Lines(view.list());
+            after = ListLines(view.list());
             for (const QModelIndex& i : view.list()->selectionModel()->selectedRows()) selected << i.data().toString();
             Shot(view, "competition_register");
             view.closeButton()->click();
@@ -132,17 +119,17 @@ TEST_F(CompetitionRegisterWindow, AddsACompetitionThroughTheDialogAndShowsItsLin
         .Then([&](QDialog& d) {
             auto& dlg = dynamic_cast<TtvlDlgView&>(d);
             dialogTitle = dlg.windowTitle();
-            Type(dlg.edit(TvlField::Tvl), QString::fromUtf8("Smålandskavlen"));
-            Type(dlg.edit(TvlField::Arr), QStringLiteral("OK Gynge"));
+            TypeInto(dlg.edit(TvlField::Tvl), QString::fromUtf8("Smålandskavlen"));
+            TypeInto(dlg.edit(TvlField::Arr), QStringLiteral("OK Gynge"));
             dlg.dateButton(TvlDate::Competition)->click();  // the date picker takes the next step
             dayShown = dlg.edit(TvlField::TvlDag)->text();
             deadlineShown = dlg.edit(TvlField::EDatum)->text();
-            Type(dlg.edit(TvlField::Elit), QStringLiteral("12,75"));
+            TypeInto(dlg.edit(TvlField::Elit), QStringLiteral("12,75"));
             dlg.okButton()->click();  // refused: the dialog stays open
             refusal = dlg.statusBar()->currentMessage();
             EXPECT_EQ(dlg.focusWidget(), dlg.edit(TvlField::Elit));
             Shot(dlg, "competition_dialog");
-            Type(dlg.edit(TvlField::Elit), QStringLiteral("12.75"));
+            TypeInto(dlg.edit(TvlField::Elit), QStringLiteral("12.75"));
             Key(dlg.edit(TvlField::Elit), Qt::Key_Return);  // Enter is OK
         })
         .Then([&](QDialog& d) {
@@ -194,10 +181,10 @@ TEST_F(CompetitionRegisterWindow, EscAndTheCloseButtonRestoreAChangedCompetition
             .Then([&](QDialog& d) {
                 auto& dlg = dynamic_cast<TtvlDlgView&>(d);
                 pictureShown = dlg.entriesPicture()->isVisibleTo(&dlg);
-                Type(dlg.edit(TvlField::Tvl), QStringLiteral("Annat namn"));
-                Type(dlg.edit(TvlField::Elit), QStringLiteral("300"));
-                Type(dlg.edit(TvlField::Efaktor), QStringLiteral("*3"));
-                Type(dlg.edit(TvlField::Ungd), QStringLiteral("90"));  // the totals are out
+                TypeInto(dlg.edit(TvlField::Tvl), QStringLiteral("Annat namn"));
+                TypeInto(dlg.edit(TvlField::Elit), QStringLiteral("300"));
+                TypeInto(dlg.edit(TvlField::Efaktor), QStringLiteral("*3"));
+                TypeInto(dlg.edit(TvlField::Ungd), QStringLiteral("90"));  // the totals are out
                 if (esc)
                     Key(&dlg, Qt::Key_Escape);
                 else
@@ -240,7 +227,7 @@ TEST_F(CompetitionRegisterWindow, LeavingARefusedFeeTellsWhyAndGoesBackToIt) {
     view.show();
     view.activateWindow();
     QApplication::processEvents();
-    Type(view.edit(TvlField::Elit), QStringLiteral("1,5"));
+    TypeInto(view.edit(TvlField::Elit), QStringLiteral("1,5"));
     EXPECT_TRUE(d.TotalsOut());
     view.edit(TvlField::Ungd)->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
@@ -250,7 +237,7 @@ TEST_F(CompetitionRegisterWindow, LeavingARefusedFeeTellsWhyAndGoesBackToIt) {
     EXPECT_EQ(view.focusWidget(), view.edit(TvlField::Elit));
     // The totals are back with the fees in force, and out again while the fee is edited.
     EXPECT_TRUE(d.TotalsOut());
-    Type(view.edit(TvlField::Elit), QStringLiteral("150"));
+    TypeInto(view.edit(TvlField::Elit), QStringLiteral("150"));
     view.edit(TvlField::Arr)->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     EXPECT_FALSE(d.TotalsOut());

@@ -26,26 +26,12 @@
 #include "registers/ui/reg_form_view.h"
 #include "tests/club/club_fixture.h"
 #include "tests/club/club_generator.h"
+#include "tests/support/typing.h"
 
 namespace {
 
-// Types the text into the edit key by key, as a user does.
-void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
-QStringList Lines(const QListView* list) {
-    QStringList out;
-    for (int i = 0; i < list->model()->rowCount(); ++i) out << list->model()->index(i, 0).data().toString();
-    return out;
-}
+using testsupport::ListLines;
+using testsupport::TypeInto;
 
 void Save(QWidget& w, const char* name) {
     w.adjustSize();
@@ -83,10 +69,10 @@ TEST_F(MemberRegisterWindow, AddsAMemberThroughTheDialogAndShowsItsLine) {
         .Then([&](QDialog& d) {
             auto& view = dynamic_cast<RegFormView&>(d);
             title = view.windowTitle();
-            shownBefore = Lines(view.list());
+            shownBefore = ListLines(view.list());
             Save(view, "register");
             view.newButton()->click();  // the member dialog takes the next step
-            shownAfter = Lines(view.list());
+            shownAfter = ListLines(view.list());
             for (const QModelIndex& i : view.list()->selectionModel()->selectedRows()) selected << i.data().toString();
             status = view.statusBar()->currentMessage();
             Save(view, "register_after_add");
@@ -94,17 +80,17 @@ TEST_F(MemberRegisterWindow, AddsAMemberThroughTheDialogAndShowsItsLine) {
         })
         .Then([&](QDialog& d) {
             auto& dlg = dynamic_cast<TmedlDlgView&>(d);
-            Type(dlg.edit(MedlField::Firstname), QStringLiteral("anna-karin"));
-            Type(dlg.edit(MedlField::Lastname), QString::fromUtf8("örnsköld"));
-            Type(dlg.edit(MedlField::Adress), QStringLiteral("Storgatan 1"));
-            Type(dlg.edit(MedlField::Personnr), QStringLiteral("850101-1234"));
-            Type(dlg.edit(MedlField::Aktiv), QStringLiteral("d21"));
-            Type(dlg.edit(MedlField::Ranking), QStringLiteral("x12"));
+            TypeInto(dlg.edit(MedlField::Firstname), QStringLiteral("anna-karin"));
+            TypeInto(dlg.edit(MedlField::Lastname), QString::fromUtf8("örnsköld"));
+            TypeInto(dlg.edit(MedlField::Adress), QStringLiteral("Storgatan 1"));
+            TypeInto(dlg.edit(MedlField::Personnr), QStringLiteral("850101-1234"));
+            TypeInto(dlg.edit(MedlField::Aktiv), QStringLiteral("d21"));
+            TypeInto(dlg.edit(MedlField::Ranking), QStringLiteral("x12"));
             dlg.okButton()->click();  // refused: the dialog stays open
             dialogStatus = dlg.statusBar()->currentMessage();
             EXPECT_EQ(dlg.focusWidget(), dlg.edit(MedlField::Ranking));
             Save(dlg, "member_dialog");
-            Type(dlg.edit(MedlField::Ranking), QStringLiteral("12"));
+            TypeInto(dlg.edit(MedlField::Ranking), QStringLiteral("12"));
             dlg.okButton()->click();
         });
     ShowMemberRegister(*club, &mainWindow);
@@ -150,7 +136,7 @@ TEST_F(MemberRegisterWindow, ListClickCountsAndPopupMenuFillsTheEdit) {
         .Then([&](QDialog& d) {
             auto& dlg = dynamic_cast<TmedlDlgView&>(d);
             EXPECT_EQ(dlg.edit(MedlField::Lastname)->text(), QStringLiteral("Berg"));  // the first selected
-            Type(dlg.edit(MedlField::AdrOrt), QStringLiteral("Ystad"));
+            TypeInto(dlg.edit(MedlField::AdrOrt), QStringLiteral("Ystad"));
             QMenu* m = dlg.MakePopupMenu(MedlField::AdrOrt);
             for (QAction* a : m->actions()) menu << a->text();
             m->actions().last()->trigger();
