@@ -187,7 +187,7 @@ constexpr OpInfo kOps[] = {
     {Op::DeleteDatabase, "DeleteDatabase", true},
     {Op::CloseProgram, "closeExecute", true},
     {Op::ShowMemberRegister, "ShowMemberRegister", true},
-    {Op::ShowCompetitionRegister, "ShowCompetitionRegister", false},
+    {Op::ShowCompetitionRegister, "ShowCompetitionRegister", true},
     {Op::MemberListView, "MemberListView", false},
     {Op::ClassCheckView, "ClassCheckView", false},
     {Op::MemberEntriesView, "MemberEntriesView", false},

@@ -12,6 +12,7 @@
 #include "base/messages.h"
 #include "base/ui/kit.h"
 #include "registers/ui/club_dialog_view.h"
+#include "registers/ui/competition_register_window.h"
 #include "registers/ui/member_register_window.h"
 #include "shell/club_commands.h"
 #include "shell/ui/artwork.h"
@@ -122,6 +123,9 @@ void TMainForm::RunCommandRow(const CommandRow& row) {
             return;
         case MainOp::ShowMemberRegister:
             ShowMemberRegister(*club_, this);
+            break;
+        case MainOp::ShowCompetitionRegister:
+            ShowCompetitionRegister(*club_, this);
             break;
         case MainOp::CloseProgram:
             closeExecute();

@@ -174,9 +174,18 @@ TEST_F(MainFormTest, NewClubFileClubAndSeasonFromTheMenus) {
                   EXPECT_FALSE(w.menus().Action("s01")->isChecked());
                   if (const char* shots = std::getenv("KLUBB_SHOT_DIR"))
                       w.grab().save(QString::fromLocal8Bit(shots) + "/main_form.png");
-                  // The competition register: off in the menu, on in the toolbar.
+                  // The competition register: off in the menu (no members yet), on in
+                  // the toolbar, where it opens over the window and closes.
                   EXPECT_FALSE(Enabled(w, "mnuTavlingar"));
                   EXPECT_TRUE(Enabled(w, "tbmedl"));
+                  EXPECT_TRUE(Enabled(w, "tbTavlingar"));
+                  {
+                      ScriptedDialogRunner registers;
+                      registers.Then([](QDialog& d) { d.findChild<QPushButton*>("closebtn")->click(); });
+                      ASSERT_TRUE(w.Trigger("tbTavlingar"));
+                      EXPECT_EQ(registers.titles, QStringList{QString::fromUtf8("tävlingsregister")});
+                      EXPECT_EQ(registers.pending(), 0u);
+                  }
                   // The same season again changes nothing but the history.
                   MessageLine = "samma igen";
                   ASSERT_TRUE(w.Trigger("s03"));
