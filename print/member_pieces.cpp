@@ -125,7 +125,8 @@ void PrintEntryFormRow(int side) {
     if (m.bricknummersi != 0) text += BlankPadInt(m.bricknummersi, 6) + ",";
     if (m.bricknummerem != 0) text += BlankPadInt(m.bricknummerem, 6) + ",";
     text += m.firstname.str() + " " + m.lastname.str();
-    PrintText(text.substr(0, 36));
+    // A long name gives way to the ranking rather than run into it.
+    PrintTextBefore(o + (m.ranking != 0 ? 43 : 50), text.substr(0, 36));
     if (m.ranking != 0) PrintAt(o + 43, BlankPadInt(m.ranking, 5));
     PrintAt(o + 50, m.aktiv.view());
     PopFont();

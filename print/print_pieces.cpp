@@ -17,6 +17,13 @@ void PrintAt(int pos, std::string_view text) {
     PrintText(text);
 }
 
+void PrintTextBefore(int end, std::string_view text) {
+    const ReportState& s = PrintState();
+    const int limit = PrintColumnStart(s.currentColumn) + end * s.metrics.avgCharWidth;
+    while (!text.empty() && s.cursorX + PrintTextWidth(text) > limit) text.remove_suffix(1);
+    PrintText(text);
+}
+
 void DrawUnderline(int from, int to) {
     const ReportState& s = PrintState();
     const int start = PrintColumnStart(s.currentColumn);

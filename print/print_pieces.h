@@ -19,6 +19,10 @@ ClubData* PieceClub();
 // The text at character position pos of the current print column.
 void PrintAt(int pos, std::string_view text);
 
+// The text at the cursor, cut so that it ends before character position
+// `end` of the current column (so that it cannot run into what stands there).
+void PrintTextBefore(int end, std::string_view text);
+
 // A thin line from position `from` to position `to` (characters of the
 // current font) through the upper part of the current line; the cursor stays.
 void DrawUnderline(int from, int to);
