@@ -167,7 +167,8 @@ void PrintLetterAccounting(const std::string& note, FeeBlock feeBlock) {
         NeedLines("", 1);
         if (fee != 0) {
             PrintAt(40, label);
-            PrintAt(58, Money(fee, 10));
+            // "Resultatlista/klubbutdrag" is longer than its column.
+            PrintNumberAt(58, Money(fee, 10));
             total += fee;
         }
         PrintLine("");

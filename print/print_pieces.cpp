@@ -1,5 +1,6 @@
 #include "print/print_pieces.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/codepage.h"
@@ -22,6 +23,17 @@ void PrintTextBefore(int end, std::string_view text) {
     const int limit = PrintColumnStart(s.currentColumn) + end * s.metrics.avgCharWidth;
     while (!text.empty() && s.cursorX + PrintTextWidth(text) > limit) text.remove_suffix(1);
     PrintText(text);
+}
+
+void PrintNumberAt(int pos, std::string_view number) {
+    const ReportState& s = PrintState();
+    const std::size_t lead = std::min(number.find_first_not_of(' '), number.size());
+    const int digits = PrintColumnStart(s.currentColumn) + (pos + static_cast<int>(lead)) * s.metrics.avgCharWidth;
+    if (s.cursorX + PrintTextWidth(" ") > digits) {
+        PrintText(" " + std::string(number.substr(lead)));
+    } else {
+        PrintAt(pos, number);
+    }
 }
 
 void DrawUnderline(int from, int to) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "base/config.h"
 #include "base/text.h"
 #include "print/giro.h"
 #include "print/report_headings.h"
@@ -221,12 +220,7 @@ TEST_F(MemberPieceTest, EntryFormRowsOfBothSidesShareALine) {
 
 TEST_F(MemberPieceTest, ARowThatBreaksThePageNamesTheReportInTheFooter) {
     Start();
-    PushFont('N');
-    while (PrintState().usedHeight + 4 * 55 < PrintState().pageHeight) {
-        NeedLines("", 1);
-        PrintLine("x");
-    }
-    PopFont();
+    FillPageToItsEnd();
     PrintMemberRow(2);
     printerexit(false);
     EXPECT_NE(drawn.FindText("\"medlemsrapport\" forts..."), nullptr);
@@ -234,36 +228,13 @@ TEST_F(MemberPieceTest, ARowThatBreaksThePageNamesTheReportInTheFooter) {
     EXPECT_NE(piecetest::RenderPage(drawn, 2).text.find(" Ek  "), std::string::npos);
 }
 
-// A label setting of one giro form a sheet, on the fixture's canvas.
-class FeeGiroPrintTest : public MemberPieceTest {
-protected:
-    void SetUp() override {
-        MemberPieceTest::SetUp();
-        LabelSettingDefaultsInto(10, setting_, main_);
-        saved_ = LabelConfig;
-        LabelConfig = &setting_;
-    }
-    void TearDown() override {
-        LabelConfig = saved_;
-        MemberPieceTest::TearDown();
-    }
-    ConfigMainBlock main_{};
-    LabelSettingBlock setting_{};
-    LabelSettingBlock* saved_ = nullptr;
-};
-
-TEST_F(FeeGiroPrintTest, OneFormForTheMember) {
+TEST_F(MemberPieceTest, FeeGiroFormForTheMember) {
+    UseGiroSheets();
     ASSERT_TRUE(StartGiroPrint("giro", NoWindow));
     PrintMemberFeeGiro(plusgiro);
     StopGiroPrint();
-    bool message = false, payer = false;
-    for (const CanvasOp& op : drawn.ops) {
-        if (op.kind != CanvasOp::TextBox) continue;
-        if (op.text.find("Medlavg: 250.00") != std::string::npos) message = true;
-        if (op.text.find("Anna Ek\r\nStorgatan 1") != std::string::npos) payer = true;
-    }
-    EXPECT_TRUE(message);
-    EXPECT_TRUE(payer);
+    EXPECT_TRUE(Boxed("Medlavg: 250.00"));
+    EXPECT_TRUE(Boxed("Anna Ek\r\nStorgatan 1"));
     EXPECT_NE(drawn.FindText("0"), nullptr);  // the amount's characters, box by box
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "base/canvas_recording.h"
 #include "base/clock.h"
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/report.h"
 #include "club/club_data.h"
 #include "tests/club/club_fixture.h"
@@ -129,6 +132,7 @@ protected:
     }
     void TearDown() override {
         printerexit(true);
+        if (giroSheets_) LabelConfig = savedLabelConfig_;
         SetReportServices({});
         SetClock({});
         InstallClubData(nullptr);
@@ -140,7 +144,10 @@ protected:
     PageText Finish(int page = 1) {
         EXPECT_EQ(PrintFontDepth(), 1) << "a piece left the font stack changed";
         printerexit(true);
-        return RenderPage(drawn, page);
+        PageText shown = RenderPage(drawn, page);
+        // PIECE_SHOW=1 shows every page a test makes, to check a golden text by eye.
+        if (std::getenv("PIECE_SHOW")) std::fprintf(stderr, "----- page %d\n%s", page, shown.text.c_str());
+        return shown;
     }
     // Runs a piece on a fresh job and gives page 1.
     template <typename F>
@@ -150,6 +157,29 @@ protected:
         return Finish();
     }
 
+    // Giro forms print on a label setting of one form a sheet ("Giroblanketter").
+    void UseGiroSheets() {
+        giroSheets_ = std::make_unique<LabelSettingBlock>();
+        LabelSettingDefaultsInto(10, *giroSheets_, giroMain_);
+        savedLabelConfig_ = LabelConfig;
+        LabelConfig = giroSheets_.get();
+    }
+    // Whether a text box drawn holds the piece.
+    bool Boxed(const std::string& piece) const {
+        for (const CanvasOp& op : drawn.ops)
+            if (op.kind == CanvasOp::TextBox && op.text.find(piece) != std::string::npos) return true;
+        return false;
+    }
+    // Lines until about three medium lines are left above the footer's reserve.
+    void FillPageToItsEnd() {
+        PushFont('N');
+        while (PrintState().usedHeight + 4 * 55 < PrintState().pageHeight) {
+            NeedLines("", 1);
+            PrintLine("x");
+        }
+        PopFont();
+    }
+
     InfoRec& Info() { return *club->CurInfo; }
     MedlRec& Medl() { return *club->CurMedl; }
     AnmRec& Anm() { return *club->CurAnm; }
@@ -157,6 +187,11 @@ protected:
 
     RecordingCanvas proto, drawn;
     ReportPrinter printer;
+
+private:
+    std::unique_ptr<LabelSettingBlock> giroSheets_;
+    ConfigMainBlock giroMain_{};
+    LabelSettingBlock* savedLabelConfig_ = nullptr;
 };
 
 } // namespace piecetest
