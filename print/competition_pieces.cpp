@@ -168,7 +168,7 @@ void PrintLetterAccounting(const std::string& note, FeeBlock feeBlock) {
         if (fee != 0) {
             PrintAt(40, label);
             // "Resultatlista/klubbutdrag" is longer than its column.
-            PrintNumberAt(58, Money(fee, 10));
+            PrintAtOrAfter(58, Money(fee, 10));
             total += fee;
         }
         PrintLine("");
@@ -525,7 +525,8 @@ void FormatEntrantResult(int mode, const persanmRec& entry, double fee, double& 
     PushFont('N');
     NeedLines((m.firstname.str() + " " + m.lastname.str()).substr(0, 45), 2);
     PrintText(a.Arr.view().substr(0, 20));
-    PrintAt(20, " " + a.Dag.str() + " " + a.tDatum.str());
+    // A full-length organiser's name from position 1 would reach the weekday.
+    PrintAtOrAfter(20, " " + a.Dag.str() + " " + a.tDatum.str());
     std::string figures = std::string(late ? "X " : "  ");
     for (int k = 1; k <= 3; ++k) figures += entry.logi[k] ? Money(a.logi[k], 6) + " " : std::string(7, ' ');
     PrintAt(55, Money(fee, 7));

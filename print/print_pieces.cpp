@@ -25,14 +25,14 @@ void PrintTextBefore(int end, std::string_view text) {
     PrintText(text);
 }
 
-void PrintNumberAt(int pos, std::string_view number) {
+void PrintAtOrAfter(int pos, std::string_view text) {
     const ReportState& s = PrintState();
-    const std::size_t lead = std::min(number.find_first_not_of(' '), number.size());
-    const int digits = PrintColumnStart(s.currentColumn) + (pos + static_cast<int>(lead)) * s.metrics.avgCharWidth;
-    if (s.cursorX + PrintTextWidth(" ") > digits) {
-        PrintText(" " + std::string(number.substr(lead)));
+    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+    const int first = PrintColumnStart(s.currentColumn) + (pos + static_cast<int>(lead)) * s.metrics.avgCharWidth;
+    if (s.cursorX + PrintTextWidth(" ") > first) {
+        PrintText(" " + std::string(text.substr(lead)));
     } else {
-        PrintAt(pos, number);
+        PrintAt(pos, text);
     }
 }
 

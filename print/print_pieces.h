@@ -23,9 +23,10 @@ void PrintAt(int pos, std::string_view text);
 // `end` of the current column (so that it cannot run into what stands there).
 void PrintTextBefore(int end, std::string_view text);
 
-// A right-aligned number text at position pos, or, when the text printed
-// before it on the line reaches into its digits, one blank after that text.
-void PrintNumberAt(int pos, std::string_view number);
+// A text that starts with blanks (a right-aligned number) at position pos,
+// or, when what was printed before it on the line reaches into its first
+// non-blank character, one blank after that.
+void PrintAtOrAfter(int pos, std::string_view text);
 
 // A thin line from position `from` to position `to` (characters of the
 // current font) through the upper part of the current line; the cursor stays.

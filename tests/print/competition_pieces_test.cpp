@@ -509,6 +509,20 @@ TEST_F(CompetitionPieceTest, EntrantResultLinesAndTheirFigures) {
     EXPECT_TRUE(notStarted);
 }
 
+TEST_F(CompetitionPieceTest, ALongOrganiserNameKeepsClearOfTheDate) {
+    Anm().Arr = "Orienteringsklubbarna Hallen";
+    ASSERT_TRUE(LoadEntrantMember(*club, Entry(1, anna, "Ek", "Anna", "D45")));
+    double extra = 0;
+    bool late = false, notStarted = false;
+    const PageText page = Printed([&] {
+        PrintTab(1);
+        FormatEntrantResult(1, Anm().persAnm[1], 0.0, extra, late, notStarted);
+    });
+    EXPECT_EQ(page.text.substr(0, page.text.find('\n')),
+              " Orienteringsklubbarn Lördag 26-05-16                     0.00");
+    EXPECT_TRUE(page.overlaps.empty()) << page.overlaps.front();
+}
+
 TEST_F(CompetitionPieceTest, EntrantAndTotalsFormsPrintInTheClubsKind) {
     UseGiroSheets();
     Info().postgiromode = bankgiro;
