@@ -339,9 +339,11 @@ void PrintCompetition(int mode, Strng18& previousKey, std::string_view key) {
     const AnmRec& a = *club->CurAnm;
     PushFont('N');
     NeedLines("", n + 3);
+    // Each column starts after the one before it, should a long text in a
+    // proportional font reach it.
     PrintAt(1, a.Tvl.view());
-    PrintAt(32, a.Dag.str() + " " + a.tDatum.str());
-    PrintAt(52, a.aDatum.view());
+    PrintAtOrAfter(32, a.Dag.str() + " " + a.tDatum.str());
+    PrintAtOrAfter(52, a.aDatum.view());
     const bool reminder = a.vakthund;
     PrintPoint mark;
     int markWidth = 0;
@@ -352,11 +354,11 @@ void PrintCompetition(int mode, Strng18& previousKey, std::string_view key) {
     }
     PrintLine("");
     PrintAt(1, a.Arr.view());
-    PrintTab(32);
+    PrintAtOrAfter(32, "");
     MarkUnderlineStart();
     PrintText(a.iDatum.view());
     UnderlineFromMark();
-    PrintAt(52, a.eDatum.view());
+    PrintAtOrAfter(52, a.eDatum.view());
     PrintLine("");
     PrintAt(1, JoinedAddress(a.adress));
     if (reminder) {
@@ -400,12 +402,15 @@ void PrintLetterEntrantRow(const persanmRec& entry, double fee, bool& classDiffe
     PushFont('N');
     NeedLines(a.Arr.view(), 2);
     if (known) PrintAt(1, m.Lnr.view());
+    // The name (and licence number) end before the next column in any font.
+    PrintTab(7);
     if (!licence) {
-        PrintAt(7, (m.firstname.str() + " " + m.lastname.str()).substr(0, 26));
+        PrintTextBefore(33, (m.firstname.str() + " " + m.lastname.str()).substr(0, 26));
         PrintTab(33);
     } else {
-        PrintAt(7, (m.lastname.str() + " " + m.firstname.str()).substr(0, 20));
-        PrintAt(29, m.persnr.view());
+        PrintTextBefore(29, (m.lastname.str() + " " + m.firstname.str()).substr(0, 20));
+        PrintTab(29);
+        PrintTextBefore(41, m.persnr.view());
         PrintTab(41);
     }
     std::string cards;

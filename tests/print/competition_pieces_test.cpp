@@ -523,6 +523,29 @@ TEST_F(CompetitionPieceTest, ALongOrganiserNameKeepsClearOfTheDate) {
     EXPECT_TRUE(page.overlaps.empty()) << page.overlaps.front();
 }
 
+TEST_F(CompetitionPieceTest, WideTextsKeepClearOfTheNextColumn) {
+    wideCapitals = true;
+    const std::string w30 = FillStr('W', 30);
+    Anm().Tvl = w30;
+    Anm().Arr = w30;
+    Anm().adress[1] = "";
+    Strng18 previous = "A";
+    const PageText competition = Printed([&] { PrintCompetition(0, previous, "A"); });
+    EXPECT_TRUE(competition.overlaps.empty()) << competition.overlaps.front();
+    EXPECT_NE(drawn.FindText(Ansi(" Lördag 26-05-16")), nullptr) << "the date follows the name";
+
+    ASSERT_TRUE(LoadEntrantMember(*club, Entry(1, anna, "Ek", "Anna", "D45")));
+    Medl().firstname = "WWWWWWWW";
+    Medl().bricknummersi = 412345;
+    Medl().persnr = "WW0102-1234";
+    for (bool licence : {false, true}) {
+        Anm().licens = licence;
+        bool differs = false;
+        const PageText row = Printed([&] { PrintLetterEntrantRow(Anm().persAnm[1], 100.0, differs); });
+        EXPECT_TRUE(row.overlaps.empty()) << licence << ": " << row.overlaps.front();
+    }
+}
+
 TEST_F(CompetitionPieceTest, EntrantAndTotalsFormsPrintInTheClubsKind) {
     UseGiroSheets();
     Info().postgiromode = bankgiro;

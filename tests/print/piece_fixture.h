@@ -36,6 +36,22 @@ inline CanvasFont Font(int points) {
 // Character width of a font of p points on the recording canvas.
 inline int CharWidth(const CanvasFont& f) { return 5 * (f.platformDefault ? 10 : f.pointSize); }
 
+// Characters of a text as a canvas measures it whose "W" is three characters wide.
+inline int WideUnits(std::string_view text, bool wide) {
+    int n = 0;
+    for (char ch : text) n += wide && ch == 'W' ? 3 : 1;
+    return n;
+}
+
+// A recording canvas with a proportional touch: "W" is three characters wide.
+class WideCanvas : public testsupport::KeptCanvas {
+public:
+    using KeptCanvas::KeptCanvas;
+    int TextWidth(std::string_view text) const override {
+        return WideUnits(text, true) * RecordingCanvas::TextWidth("x");
+    }
+};
+
 struct PageText {
     std::string text;                   // UTF-8, rows joined by '\n'
     std::vector<std::string> overlaps;  // "A|B": text B starts inside text A on one row
@@ -43,7 +59,8 @@ struct PageText {
 
 // What page `page` of the canvas shows. Lines other than horizontal ones
 // (a cross) are left out. unit: the character width that places thin lines.
-inline PageText RenderPage(const RecordingCanvas& c, int page = 1, int unit = 25) {
+// wide: the canvas was a WideCanvas (only the overlap check measures by it).
+inline PageText RenderPage(const RecordingCanvas& c, int page = 1, int unit = 25, bool wide = false) {
     struct Item {
         int x, x2;
         std::string text;
@@ -94,7 +111,7 @@ inline PageText RenderPage(const RecordingCanvas& c, int page = 1, int unit = 25
                     // The end of the previous text without its trailing blanks.
                     const Item& prev = items[i - 1];
                     const std::size_t used = prev.text.find_last_not_of(' ') + 1;
-                    if (it.x < prev.x + static_cast<int>(used) * prev.cw)
+                    if (it.x < prev.x + WideUnits(prev.text.substr(0, used), wide) * prev.cw)
                         out.overlaps.push_back(AnsiToUtf8(prev.text) + "|" + AnsiToUtf8(it.text));
                 }
             }
@@ -124,6 +141,7 @@ protected:
         printer.small = Font(4);
         ReportServices s;
         s.makeCanvas = [this](const ReportPrinter&, const ReportJobInfo&) -> std::unique_ptr<PrintCanvas> {
+            if (wideCapitals) return std::make_unique<WideCanvas>(proto, &drawn);
             return std::make_unique<testsupport::KeptCanvas>(proto, &drawn);
         };
         s.pageSettings = [] { return ReportPageSettings{}; };
@@ -144,7 +162,7 @@ protected:
     PageText Finish(int page = 1) {
         EXPECT_EQ(PrintFontDepth(), 1) << "a piece left the font stack changed";
         printerexit(true);
-        PageText shown = RenderPage(drawn, page);
+        PageText shown = RenderPage(drawn, page, 25, wideCapitals);
         // PIECE_SHOW=1 shows every page a test makes, to check a golden text by eye.
         if (std::getenv("PIECE_SHOW")) std::fprintf(stderr, "----- page %d\n%s", page, shown.text.c_str());
         return shown;
@@ -187,6 +205,7 @@ protected:
 
     RecordingCanvas proto, drawn;
     ReportPrinter printer;
+    bool wideCapitals = false;  // jobs draw on a WideCanvas
 
 private:
     std::unique_ptr<LabelSettingBlock> giroSheets_;
