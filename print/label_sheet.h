@@ -28,6 +28,11 @@ struct LabelCell {
     friend bool operator==(const LabelCell&, const LabelCell&) = default;
 };
 
+// The text of a label as the label register keeps it: at most 240
+// characters, lines separated by CR LF (or, in an address label made from a
+// record, by a lone CR).
+using TEtikett = CountedStr<240>;
+
 // Called for each cell: the caller's data, the cell, the text given to
 // RunLabelSheet (its copy) and the caller's number.
 using LabelCellCallback = void (*)(void* data, const LabelCell& cell, const allStrng& text, int n);
