@@ -86,6 +86,8 @@ TEtikettDlgView::TEtikettDlgView(QWidget* owner, TEtikettDlg& model) : QDialog(o
     layout->addLayout(row);
     layout->addWidget(DialogStatusBar(this));
 
+    // Room for the longest status text (a refused key of 30 characters).
+    setMinimumWidth(560);
     ShowEtikettPicture();
     ScaleWindow(this);
     ShowEtikettText();
