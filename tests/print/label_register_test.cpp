@@ -16,6 +16,7 @@
 #include "print/register_file.h"
 #include "registers/reg_form.h"
 #include "storage/isam.h"
+#include "storage/file_layer_double.h"
 #include "storage/isam_status.h"
 #include "tests/print/label_fixture.h"
 #include "tests/support/scripted_file_dialog.h"
@@ -322,6 +323,51 @@ TEST_F(LabelRegisterTest, PictureChooserAndPicturePaths) {
     EXPECT_EQ(beeper.count, beeps + 1);
     CurEtikett.Etk = "Kalle";
     EXPECT_EQ(dlg.ShowEtikettPicture(path, message), LabelPicture::None);
+}
+
+// Every write of an add fails in turn: whatever the add reports, no label is
+// left in the file without the key that reaches it, and an add that reports
+// success is found by its key.
+TEST(LabelFileFaults, AFailedAddLeavesNoLabelWithoutItsKey) {
+    FileLayerDouble fs;
+    SetFileLayer(&fs);
+    ASSERT_GE(InitIsam(0, 64), 8);
+    int failedAdds = 0;
+    for (int n = 1; n <= 30; ++n) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        fs.ClearFailures();
+        OpenEtikettFile("/data" + std::to_string(n));
+        ASSERT_TRUE(EtikettFileOpen);
+        NewEtikettRec();
+        CurEtikett.Etk = "Anna\r\n";
+        std::int32_t rec = 0;
+        StoreEtikett(true, rec);
+        ASSERT_TRUE(IsamSuccess);
+        fs.FailCall(FileOp::WriteAt, n);
+        NewEtikettRec();
+        CurEtikett.Etk = "Bertil\r\n";
+        rec = 0;
+        StoreEtikett(true, rec);
+        const bool stored = IsamSuccess;
+        failedAdds += !stored;
+        fs.ClearFailures();
+        if (stored) EXPECT_EQ(EtikettKeyHolder("Bertil"), rec);
+        CloseEtikettFile();
+        OpenEtikettFile("/data" + std::to_string(n));  // a change cut off is undone on opening
+        ASSERT_TRUE(EtikettFileOpen);
+        const std::int32_t slots = FileLen(EtikettFile);
+        for (std::int32_t r = 1; r < slots; ++r) {
+            TEtikettRec label{};
+            GetRec(EtikettFile, r, &label);
+            if (!IsamSuccess || label.DataStatus != 0) continue;
+            EXPECT_EQ(EtikettKeyHolder(LabelKey(label.Etk.view())), r) << label.Etk.str();
+        }
+        ClearIsamStatus();
+        CloseEtikettFile();
+    }
+    EXPECT_GT(failedAdds, 0);
+    IsamCloseAtProgramEnd();
+    SetFileLayer(nullptr);
 }
 
 } // namespace
