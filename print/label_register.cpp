@@ -67,8 +67,15 @@ void OpenEtikettFile(const std::string& dir) {
 }
 
 void OpenEtikettFile() {
+    // Without the club data there is no data directory in use: the file is
+    // not made in whatever folder the program was started from.
     const ClubData* club = InstalledClubData();
-    OpenEtikettFile(club ? club->CurrentDataDir : std::string());
+    if (club) {
+        OpenEtikettFile(club->CurrentDataDir);
+        return;
+    }
+    CloseEtikettFile();
+    ClearLabel();
 }
 
 void CloseEtikettFile() {

@@ -52,7 +52,8 @@ std::string LabelKey(std::string_view text);
 // Opens "Etikett" in the data directory dir, created when it does not exist;
 // EtikettFileOpen tells the outcome; CurEtikett is cleared.
 void OpenEtikettFile(const std::string& dir);
-// The same in the data directory of the installed club data.
+// The same in the data directory of the installed club data (none
+// installed: the file stays closed).
 void OpenEtikettFile();
 void CloseEtikettFile();
 void NewEtikettRec();

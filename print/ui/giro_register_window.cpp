@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
+#include "club/club_data.h"
 #include "print/giro_dialog.h"
 #include "print/giro_register.h"
 #include "print/ui/giro_dialog_view.h"
@@ -33,6 +34,12 @@ constexpr int GiroLineChars = 16 + 1 + 30 + 3;
 } // namespace
 
 void ShowGiroRegister(Tgirotyp kind, QWidget* owner) {
+    // Without the club data there is no data directory in use: no file is
+    // made in whatever folder the program was started from.
+    if (!InstalledClubData()) {
+        ShowMessageCode(1, "fel med girofilerna");
+        return;
+    }
     OpenGiroFile(kind);
     // The file is closed however the window ends.
     struct Closer {

@@ -209,6 +209,17 @@ TEST_F(LabelGiroDialogs, LabelFileThatCannotBeMadeOpensNoWindow) {
     MessageLine = "";
     ShowEtikettRegister(nullptr);
     EXPECT_EQ(MessageLine.view(), "fel med Etikettfilerna");
+
+    // No club data: no data directory, so no file in the program's folder.
+    InstallClubData(nullptr);
+    MessageLine = "";
+    ShowGiroRegister(plusgiro, nullptr);
+    EXPECT_EQ(MessageLine.view(), "fel med girofilerna");
+    ShowEtikettRegister(nullptr);
+    EXPECT_EQ(MessageLine.view(), "fel med Etikettfilerna");
+    EXPECT_EQ(runner.titles.size(), 0);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Etikett.DAT")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("giroP.DAT")));
 }
 
 TEST_F(LabelGiroDialogs, PictureChosenByClickingThePictureAndPrintedToPdf) {
