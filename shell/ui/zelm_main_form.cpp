@@ -28,6 +28,8 @@
 #include "base/messages.h"
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
+#include "print/ui/giro_register_window.h"
+#include "print/ui/label_register_window.h"
 #include "shell/about.h"
 #include "shell/launcher.h"
 #include "shell/ui/about_boxes.h"
@@ -267,10 +269,9 @@ void TZelmMainForm::BuildMenu() {
     SetRegisterMenuEnabled(true);
 }
 
-bool TZelmMainForm::RegisterWindowPresent(int /*kind*/) {
-    // The giro and label registers come with their own windows; until they
-    // are part of the program their items stay off.
-    return false;
+bool TZelmMainForm::RegisterWindowPresent(int kind) {
+    // plusgiro, postgiro, bankgiro and the label register all have their windows.
+    return kind >= 0 && kind < 4;
 }
 
 void TZelmMainForm::SetRegisterMenuEnabled(bool on) {
@@ -509,10 +510,22 @@ void TZelmMainForm::buttonDataLibClick() {
 
 void TZelmMainForm::infobuttonClick() { infoExecute(); }
 
-void TZelmMainForm::plusgiroMenuClick() { xMyMsgUpdate(); }
-void TZelmMainForm::postgiroMenuClick() { xMyMsgUpdate(); }
-void TZelmMainForm::bankgiroMenuClick() { xMyMsgUpdate(); }
-void TZelmMainForm::etikettMenuClick() { xMyMsgUpdate(); }
+void TZelmMainForm::plusgiroMenuClick() {
+    ShowGiroRegister(plusgiro, this);
+    xMyMsgUpdate();
+}
+void TZelmMainForm::postgiroMenuClick() {
+    ShowGiroRegister(postgiro, this);
+    xMyMsgUpdate();
+}
+void TZelmMainForm::bankgiroMenuClick() {
+    ShowGiroRegister(bankgiro, this);
+    xMyMsgUpdate();
+}
+void TZelmMainForm::etikettMenuClick() {
+    ShowEtikettRegister(this);
+    xMyMsgUpdate();
+}
 
 void TZelmMainForm::editbuttonClick() {
     const std::string folder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();

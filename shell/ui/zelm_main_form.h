@@ -71,8 +71,7 @@ public:
     void ShowSettingsInStatusBars();
     // The value of the "aktuella data" bar (Windows-1252, cut to 255).
     void SetDataStatusText(std::string_view ansi);
-    // Enables the "xregister" menu; its items stay off while their register
-    // windows are not part of the program.
+    // Enables the "xregister" menu and its items.
     void SetRegisterMenuEnabled(bool on);
 
     // --- commands ---
@@ -90,6 +89,8 @@ public:
 protected:
     virtual void buttonDataLibClick();
     virtual void infobuttonClick();
+    // The giro registers of the kinds plusgiro, postgiro and bankgiro and the
+    // label register, each followed by xMyMsgUpdate.
     virtual void plusgiroMenuClick();
     virtual void postgiroMenuClick();
     virtual void bankgiroMenuClick();

@@ -167,7 +167,7 @@ TEST_F(ZelmMainFormTest, BuildsShowsBarsAndWritesTheConfigurationOnClose) {
         Shot(*form.registerMenu(), "xregister_menu");
         for (QAction* a : form.registerMenu()->actions())
             if (!a->isSeparator()) {
-                EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+                EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
             }
         form.SetRegisterMenuEnabled(false);
         EXPECT_FALSE(form.registerMenu()->menuAction()->isEnabled());
