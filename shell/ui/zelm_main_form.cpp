@@ -30,6 +30,7 @@
 #include "base/ui/kit.h"
 #include "print/ui/giro_register_window.h"
 #include "print/ui/label_register_window.h"
+#include "print/ui/print_settings_dialog.h"
 #include "shell/about.h"
 #include "shell/launcher.h"
 #include "shell/ui/about_boxes.h"
@@ -207,8 +208,11 @@ void TZelmMainForm::BuildControls() {
     editbutton_ = button("editbutton", "editor", "starta en enkel texteditor för export och importfiler");
     infobutton_ = button("infobutton", "info", "lite information ");
     quitbutton_ = button("quitbutton", "avsluta", "avluta programmet");
-    // The settings dialog is not part of the program yet.
-    buttonKonfig_->setEnabled(false);
+    connect(buttonKonfig_, &QPushButton::clicked, this, [this] {
+        RunKonfigDialog(this);
+        ShowSettingsInStatusBars();
+        xMyMsgUpdate();
+    });
     connect(buttonDataLib_, &QPushButton::clicked, this, [this] { buttonDataLibClick(); });
     connect(editbutton_, &QPushButton::clicked, this, [this] { editbuttonClick(); });
     connect(infobutton_, &QPushButton::clicked, this, [this] { infobuttonClick(); });

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -171,7 +172,19 @@ TEST_F(ZelmMainFormTest, BuildsShowsBarsAndWritesTheConfigurationOnClose) {
             }
         form.SetRegisterMenuEnabled(false);
         EXPECT_FALSE(form.registerMenu()->menuAction()->isEnabled());
-        EXPECT_FALSE(form.findChild<QPushButton*>("buttonKonfig")->isEnabled());
+        // "konfig" opens the settings dialog; a report setting renamed there
+        // shows in its bar afterwards.
+        {
+            ScriptedDialogRunner runner;
+            runner.Then([](QDialog& d) {
+                d.findChild<QLineEdit*>("rapportnamn")->setText(QStringLiteral("egen rapport"));
+                d.accept();
+            });
+            ASSERT_TRUE(form.findChild<QPushButton*>("buttonKonfig")->isEnabled());
+            Click(form.findChild<QPushButton*>("buttonKonfig"));
+            EXPECT_EQ(runner.titles, QStringList{QString::fromUtf8("inställningar")});
+            EXPECT_EQ(Value(form, "PrEnvStatusbar"), QStringLiteral("egen rapport"));
+        }
 
         // Controls inside the window and not over each other.
         QWidget* client = form.centralWidget();
