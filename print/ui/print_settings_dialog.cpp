@@ -128,6 +128,12 @@ QString FromBytes(const std::string& path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
+// A text shown from its start.
+void SetStart(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 int FontEditPoints() { return static_cast<int>(std::lround(FormScalePercent * 12 / 100.0)); }
 
 } // namespace
@@ -254,6 +260,8 @@ TEKonfigDlg::TEKonfigDlg(QWidget* owner) : QDialog(owner), model_(static_cast<Ko
 
     setMinimumSize(618, 512);
     ScaleWindow(this);
+    // All five picture tabs in view, without scroll arrows.
+    PrBildPageControl->setMinimumWidth(PrBildPageControl->tabBar()->sizeHint().width() + 8);
     setFixedSize(sizeHint().expandedTo(minimumSize()));
 
     datornamn->setText(ToQt(model_.computerName()));
@@ -288,14 +296,14 @@ QWidget* TEKonfigDlg::BuildReportPage() {
     columns->addLayout(left, 3);
     rapportnamn = LabelledEdit(page, left, "rapportnamn", "namn", 40, "namn för inställningen");
     fottext = LabelledEdit(page, left, "fottext", "fottext", 64, "fottext vid rapportutskrifter");
+    RaSkrivarval = LabelledEdit(page, left, "RaSkrivarval", "skrivarval", 63, "visar vald skrivare för rapporten", true);
     auto* printerRow = new QHBoxLayout;
-    RaSkrivarval = LabelledEdit(page, printerRow, "RaSkrivarval", "skrivarval", 63, "visar vald skrivare för rapporten",
-                                true);
     RapportDlgButton2 = Button(page, "RapportDlgButton2", "skrivare");
     RapportDlgButton1 = Button(page, "RapportDlgButton1", "utskriftsformat", "dialog för val av skirvare mm");
     RapportDlgButton1->setEnabled(false);
-    printerRow->addWidget(RapportDlgButton2, 0, Qt::AlignBottom);
-    printerRow->addWidget(RapportDlgButton1, 0, Qt::AlignBottom);
+    printerRow->addWidget(RapportDlgButton2);
+    printerRow->addWidget(RapportDlgButton1);
+    printerRow->addStretch(1);
     left->addLayout(printerRow);
     auto* colRow = new QHBoxLayout;
     RaKolumnEdit = SpinGroup(page, "RaKolumnEdit", "kolumner", ColumnRange, 1,
@@ -448,15 +456,14 @@ void TEKonfigDlg::ShowFonts(const std::array<QLineEdit*, 3>& edits, const Printe
         QFont f = FontRecToFont(printer.fonts[i]);
         f.setPointSize(std::max(1, FontEditPoints()));
         edits[i]->setFont(f);
-        edits[i]->setText(ToQt(texts[static_cast<std::size_t>(i)]));
-        edits[i]->setCursorPosition(0);
+        SetStart(edits[i], ToQt(texts[static_cast<std::size_t>(i)]));
     }
 }
 
 void TEKonfigDlg::PutReportPage(const ReportPageValues& v) {
-    fottext->setText(ToQt(v.footer));
-    rapportnamn->setText(ToQt(v.name));
-    RaSkrivarval->setText(ToQt(v.printer));
+    SetStart(fottext, ToQt(v.footer));
+    SetStart(rapportnamn, ToQt(v.name));
+    SetStart(RaSkrivarval, ToQt(v.printer));
     ShowFonts(RaFontEdits, PrintConfig->printer, v.fontText);
     RaKolumnEdit->setValue(v.columns);
     for (int k = 1; k <= 4; ++k) {
@@ -466,8 +473,8 @@ void TEKonfigDlg::PutReportPage(const ReportPageValues& v) {
 }
 
 void TEKonfigDlg::PutLabelPage(const LabelPageValues& v) {
-    etikettnamn->setText(ToQt(v.name));
-    EtSkrivarval->setText(ToQt(v.printer));
+    SetStart(etikettnamn, ToQt(v.name));
+    SetStart(EtSkrivarval, ToQt(v.printer));
     ShowFonts(EtFontEdits, LabelConfig->printer, v.fontText);
     EtXn->setValue(v.across);
     Etcopies->setValue(v.copies);
