@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -28,6 +30,7 @@
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
+#include "base/ui/qt_canvas.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -231,6 +234,44 @@ TEST_F(KonfigDialogTest, EscSavesAsOkDoes) {
     EXPECT_EQ(next.pageControl()->currentIndex(), 1);
     EXPECT_EQ(Find<QLineEdit>(next, "datornamn")->text(), QStringLiteral("kansliet"));
     next.accept();
+}
+
+TEST_F(KonfigDialogTest, EndPicturesLoadTheirFileOrTellItInTheStatusBar) {
+    const fs::path dir = fs::path(ConfigHomeFolder()) / "bilder";
+    fs::create_directories(dir);
+    const fs::path bad = dir / "trasig.png";
+    testsupport::WriteFileBytes(bad, "ingen bild");
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const fs::path good = dir / "grön.bmp";
+    ASSERT_TRUE(green.save(QString::fromStdString(good.string()), "BMP"));
+    PrintConfig->setPictureFile(1, bad.string());
+    ASSERT_TRUE(OpenConfigFile());
+    WritePrintSetting(1);
+    CloseConfigFile();
+
+    TEKonfigDlg dialog(nullptr);
+    dialog.show();
+    EXPECT_EQ(Find<QStatusBar>(dialog, "StatusBarEKonfig")->currentMessage(),
+              QStringLiteral("kan ej ladda filen \"%1\"").arg(QString::fromStdString(bad.string())));
+    PictureBox* box = Find<PictureBox>(dialog, "PrBild2");
+    EXPECT_EQ(box->image(), ReportPictureResource(2));
+
+    ScriptedDialogRunner runner;
+    runner.Then([&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(good.string()));
+        d.accept();
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QApplication::sendEvent(box, &release);
+    EXPECT_EQ(runner.pending(), 0u);
+    EXPECT_EQ(PrintConfig->pictureFile(2), good.string());  // the file system's bytes
+    EXPECT_EQ(box->image().pixelColor(0, 0), QColor(Qt::green));
+    dialog.accept();
 }
 
 // Pictures of every page and picture tab at 100 % and 150 %: no control may
