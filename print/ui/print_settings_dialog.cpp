@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -545,6 +546,9 @@ bool TEKonfigDlg::ChoosePrinter(PrinterInfoBlock& rec) {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(U("skrivare"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The choice is only stored here: nothing prints.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     if (RunDialog(dialog) != QDialog::Accepted) return false;
     DescribePrinter(printer, rec);
     return true;

@@ -186,6 +186,9 @@ TEST_F(KonfigDialogTest, PrinterRoundTripKeepsTheOtherBytesOfTheBlock) {
         ScriptedDialogRunner runner;
         runner.Then([](QDialog& d) {
             EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+            d.show();
+            QApplication::processEvents();
+            Shot(d, QStringLiteral("konfig_skrivare"));
             d.accept();
         });
         Find<QPushButton>(dialog, "RapportDlgButton2")->click();
