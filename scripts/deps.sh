@@ -19,6 +19,9 @@ packages=(
   # the smoke test of the real program and looking at its windows: a virtual X server,
   # xdotool to find and drive windows, imagemagick's import for screenshots
   xvfb xauth xdotool imagemagick
+  # e-mail: SMTP over libcurl with OpenSSL, the password in the desktop keyring,
+  # and the local SMTP server of the mail tests
+  libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev python3-aiosmtpd
   # fonts: metric twins of Arial, Times New Roman and Courier New
   fonts-liberation2 fonts-dejavu-core
 )
