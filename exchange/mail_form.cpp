@@ -208,13 +208,15 @@ int AddPickedMembers(ClubData& club, TSendEmail& s, const std::function<void(con
 }
 
 MemberMailing MailPickedMembers(WindowHandle owner, ClubData& club, const SendEmailForm& form, TSendEmail& s,
-                                const SendEmailForm::Sinks& sinks, std::string& error) {
+                                const SendEmailForm::Sinks& sinks, std::string& error,
+                                const std::function<void()>& confirmed) {
     struct Free {
         ~Free() { MedlPick.reset(); }
     } freePick;
     MedlPick = std::make_unique<TMedlPick>(club);
     MedlPick->InitM(owner, Ansi("Emaila medlem(mar)"), true, true, true, false, true, true, false);
     if (!MedlPick->OkExec()) return MemberMailing::Cancelled;
+    if (confirmed) confirmed();
     form.LoadSettings(s, sinks);
     // The sender heads To, so the members, all blind recipients, see only it.
     bool senderInTo = false;

@@ -92,7 +92,9 @@ private:
 // recipient (so members never see each other's addresses), sent once.
 // Members whose field holds no address are named in the log.
 enum class MemberMailing { Cancelled, Sent, Failed };
+// confirmed is called once the user has confirmed the pick, before the send.
 MemberMailing MailPickedMembers(WindowHandle owner, ClubData& club, const SendEmailForm& form, TSendEmail& s,
-                                const SendEmailForm::Sinks& sinks, std::string& error);
+                                const SendEmailForm::Sinks& sinks, std::string& error,
+                                const std::function<void()>& confirmed = {});
 // The members of the current pick added to the sender; the number added.
 int AddPickedMembers(ClubData& club, TSendEmail& s, const std::function<void(const std::string&)>& log);
