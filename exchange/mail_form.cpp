@@ -87,8 +87,9 @@ void SendEmailForm::ApplySmtpPreset(int index) {
 }
 
 bool SendEmailForm::LoadConfiguration(std::string& error) {
-    const std::string path = Path();
-    if (!std::filesystem::exists(path)) return true;
+    std::string path = Path();
+    if (!std::filesystem::exists(path)) path = legacySettingsPath;
+    if (path.empty() || !std::filesystem::exists(path)) return true;
     MailIni ini;
     if (!ini.Load(path)) {
         error = "Kan inte läsa " + path;

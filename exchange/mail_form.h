@@ -79,6 +79,9 @@ public:
 
     SendEmailFields f;
     std::string settingsPath;  // empty: MailSettingsPath()
+    // Read when the settings file is not there yet: a file kept beside the
+    // program by an earlier installation. Saving always writes settingsPath.
+    std::string legacySettingsPath;
     std::string caFile;        // extra trusted certificates; empty: the system's
     int connectTimeout = 30, idleTimeout = 120;
 

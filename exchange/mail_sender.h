@@ -84,6 +84,9 @@ public:
 
     const MailMessage& message() const { return msg_; }
 
+    // The program's end waits here for a running send.
+    static void WaitForAll() { New().Wait(); }
+
 private:
     struct Settings {
         std::string host, user, password, caFile;

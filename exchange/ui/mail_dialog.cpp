@@ -266,6 +266,8 @@ TFormSendEmail::TFormSendEmail(QWidget* owner) : QDialog(owner) {
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
 
+    form.legacySettingsPath = S(QCoreApplication::applicationDirPath()) + "/sendemail.ini";
+
     // FormCreate: the first preset, shown on the Configuration tab.
     form.ApplySmtpPreset(0);
     FromForm();

@@ -324,9 +324,11 @@ TEST_F(MailSettings, TheKeyringKeepsThePasswordWhenOneAnswers) {
 
 TEST_F(MailSettings, ALegacyFileIsReadAsItStandsAndProtectedOnTheNextSave) {
     SendEmailForm form = Form();
-    std::filesystem::create_directories(dir.file("KanvoW64"));
-    // Written elsewhere: Windows-1252, CRLF, a plain password with a comma, a partial file.
-    WriteFileBytes(form.settingsPath,
+    // Kept beside the program by an earlier installation, written elsewhere:
+    // Windows-1252, CRLF, a plain password with a comma, a partial file.
+    form.legacySettingsPath = dir.file("program/sendemail.ini");
+    std::filesystem::create_directories(dir.file("program"));
+    WriteFileBytes(form.legacySettingsPath,
                    "[CONFIGURATION]\r\nfrom=kansli@klubben.test\r\nsmtp_password=gammalt,l\xF6sen\r\n"
                    "encrypted=9\r\ntype_log=x\r\n[RECIPIENT]\r\nsubject=V\xE5rm\xF6te, 2024\r\n");
     form.f.host = "kvar.test";
@@ -341,6 +343,7 @@ TEST_F(MailSettings, ALegacyFileIsReadAsItStandsAndProtectedOnTheNextSave) {
     ASSERT_TRUE(form.SaveConfiguration(error)) << error;
     const std::string file = ReadFileBytes(form.settingsPath);
     EXPECT_EQ(file.find("gammalt"), std::string::npos) << file;
+    EXPECT_NE(file.find("subject=Vårmöte, 2024\n"), std::string::npos) << file;
     SendEmailForm loaded = Form();
     ASSERT_TRUE(loaded.LoadConfiguration(error)) << error;
     EXPECT_EQ(loaded.f.password, "gammalt,lösen");
