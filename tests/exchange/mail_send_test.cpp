@@ -192,6 +192,23 @@ protected:
         ClubTest::SetUp();
         MakeTestClub();
         for (int k = 1; k <= SortFieldCount; ++k) club->CurInfo->SortOrdn[k] = 0;
+        // The filter dialog lets every category through; the pick chooses all.
+        filter = std::make_unique<ScopedDialogView<FilterDialogModel>>([](WindowHandle, FilterDialogModel& m) {
+            m.choice = FilterChoice::Categories;
+            m.categoryChecked = {true, true, true, true, true};
+            return true;
+        });
+        pick = std::make_unique<ScopedDialogView<PickDialogModel>>([this](WindowHandle, PickDialogModel& m) {
+            pickCaption = m.caption();
+            pickMulti = m.multi();
+            m.AllButton();
+            return pickAnswer;
+        });
+    }
+    void TearDown() override {
+        pick.reset();
+        filter.reset();
+        ClubTest::TearDown();
     }
     void AddMember(const char* last, const char* first, const char* lnr, const char* email) {
         club->NewMedlRec();
@@ -204,6 +221,11 @@ protected:
         club->AddMember(true, rec);
         ASSERT_TRUE(IsamSuccess) << IsamError;
     }
+    std::unique_ptr<ScopedDialogView<FilterDialogModel>> filter;
+    std::unique_ptr<ScopedDialogView<PickDialogModel>> pick;
+    bool pickAnswer = true;
+    std::string pickCaption;
+    bool pickMulti = false;
 };
 
 TEST_F(MemberMailingTest, PickedMembersGetOneMessageAsBlindRecipients) {
@@ -211,19 +233,6 @@ TEST_F(MemberMailingTest, PickedMembersGetOneMessageAsBlindRecipients) {
     AddMember("Berg", "Olle", "0002", "0701234567 olle@klubben.test");
     AddMember("Åkesson", "Stina", "0003", "stina@klubben.test");
     AddMember("Ek", "Eva", "0004", "0709876543");  // a mobile number only
-    std::string pickCaption;
-    bool pickMulti = false;
-    ScopedDialogView<FilterDialogModel> filter([](WindowHandle, FilterDialogModel& m) {
-        m.choice = FilterChoice::Categories;
-        m.categoryChecked = {true, true, true, true, true};
-        return true;
-    });
-    ScopedDialogView<PickDialogModel> pick([&](WindowHandle, PickDialogModel& m) {
-        pickCaption = m.caption();
-        pickMulti = m.multi();
-        m.AllButton();
-        return true;
-    });
 
     smtptest::Server srv(Mode::Plain);
     ASSERT_TRUE(srv.Start());
@@ -250,16 +259,7 @@ TEST_F(MemberMailingTest, PickedMembersGetOneMessageAsBlindRecipients) {
 
 TEST_F(MemberMailingTest, ACancelledPickSendsNothing) {
     AddMember("Andersson", "Per", "0001", "per@klubben.test");
-    ScopedDialogView<FilterDialogModel> filter([](WindowHandle, FilterDialogModel& m) {
-        m.choice = FilterChoice::Categories;
-        m.categoryChecked = {true, true, true, true, true};
-        return true;
-    });
-    bool answer = false;
-    ScopedDialogView<PickDialogModel> pick([&](WindowHandle, PickDialogModel& m) {
-        m.AllButton();
-        return answer;
-    });
+    pickAnswer = false;
     smtptest::Server srv(Mode::Plain);
     ASSERT_TRUE(srv.Start());
     Sending s(srv, 0, false);
@@ -269,11 +269,23 @@ TEST_F(MemberMailingTest, ACancelledPickSendsNothing) {
     EXPECT_EQ(MedlPick, nullptr);
     EXPECT_TRUE(srv.Messages().empty());
 
-    answer = true;
+    pickAnswer = true;
     EXPECT_EQ(MailPickedMembers(NoWindow, *club, s.form, TSendEmail::New(), s.sinks, error), MemberMailing::Sent)
         << error;
     ASSERT_EQ(srv.Messages().size(), 1u);
     EXPECT_EQ(srv.Messages()[0].rcpts.back(), "per@klubben.test");
+}
+
+TEST_F(MemberMailingTest, PickedMembersWithoutAnyAddressSendNothing) {
+    AddMember("Ek", "Eva", "0004", "0709876543");
+    smtptest::Server srv(Mode::Plain);
+    ASSERT_TRUE(srv.Start());
+    Sending s(srv, 0, false);
+    std::string error;
+    EXPECT_EQ(MailPickedMembers(NoWindow, *club, s.form, TSendEmail::New(), s.sinks, error), MemberMailing::Failed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_NE(s.log.find("Ingen e-postadress: Eva Ek (0709876543)"), std::string::npos) << s.log;
+    EXPECT_TRUE(srv.Messages().empty());
 }
 
 } // namespace
