@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include "tests/club/club_generator.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/counting_file_layer.h"
 
 namespace {
 
@@ -306,6 +308,357 @@ TEST_F(ExchangeImportTest, RoundTripIntoAFreshDataFolder) {
         for (const std::string& l : was) ADD_FAILURE() << name << " lost: " << AnsiToUtf8(l);
         for (const std::string& l : now) ADD_FAILURE() << name << " gained: " << AnsiToUtf8(l);
     }
+}
+
+
+// --- malformed files and limits ---
+
+std::string Competition(const std::string& key);
+
+// A small club file to import first: a club, one member, season 1 with one
+// competition and one entry.
+std::string BaseFile() {
+    std::string f = ";a comment\r\n*Bas\r\nMottagarna,,,PL,SE,100.00,,,,,,,,,120.00,35.00,80.00,0\r\n";
+    for (int i = 0; i < 4; ++i) f += ",,,,\r\n";
+    for (int i = 0; i < 9; ++i) f += ".\r\n";
+    f += "*Personer\r\n0001,Andersson,Anna,,,,,,,SE,,,,,D21,,,,\r\n";
+    f += "*AnmVal\r\n1\r\n";
+    f += Competition("31-01-01");
+    f += "*MedlAnm\r\nAnna,Andersson,D21,1,0,0,0,0,0,0,0,0,0,,0,100.00,0.00\r\n";
+    return f;
+}
+
+std::string Competition(const std::string& key) {
+    return Ansi("*Tävling\r\nVintern,OK Is,\r\nLördag,") + key +
+           ",,,\r\n120.00,35.00,80.00,*1.5,0,0\r\n,,PL,0.00,0.00,0.00,0.00\r\n,,,,\r\n";
+}
+
+std::string Repeat(const std::string& text, int n) {
+    std::string r;
+    for (int i = 1; i <= n; ++i) r += text;
+    return r;
+}
+
+// The receiving folder after the base file.
+struct BaseReceiver : Receiver {
+    testsupport::TempDir files;
+    explicit BaseReceiver(bool withClub = true) {
+        if (!withClub) return;
+        ExchangeImport batch(*club);
+        Import(batch, files, "bas.mdl", BaseFile());
+    }
+    int Members() { return UsedRecs(club->MedlFile); }
+    int CompetitionCount() { return club->SeasonFilesOpen ? UsedRecs(club->AnmFile) : 0; }
+    // The competition of a key into CurAnm / CurLag.
+    bool Read(const std::string& key) {
+        std::int32_t rec = 0;
+        bool found = false, fileEnd = false;
+        club->FindCompetition(FindRtn, key, rec, found, fileEnd);
+        return found;
+    }
+    const MedlRec* Member(const std::string& lnr) {
+        std::int32_t rec = 0;
+        bool found = false, fileEnd = false;
+        club->FindMember(ClearRtn, "", rec, found, fileEnd);
+        for (;;) {
+            club->FindMember(NextRtn, "", rec, found, fileEnd);
+            if (!found) return nullptr;
+            if (club->CurMedl->Lnr.str() == lnr) return club->CurMedl.get();
+        }
+    }
+};
+
+struct MalformedCase {
+    const char* what;
+    std::string bytes;
+    std::string logged;  // a text the log holds
+    int members;         // members added
+    int competitions;    // competitions added
+    std::function<void(BaseReceiver&)> check;
+};
+
+TEST_F(ExchangeImportTest, MalformedFilesGiveTheirMessageAndLoseNothing) {
+    const std::string person = "*Personer\r\n0002,Berg,Bo\r\n";
+    const MalformedCase cases[] = {
+        {"unknown tag", person + "*Okand\r\n0003,Ceder,Cia\r\n", Ansi("Okänd identifierare! Rad:    3"), 1, 0, {}},
+        {"a record cut short by another tag", Ansi("*Tävling\r\nx,y\r\nz\r\n") + person,
+         Ansi("Ofullständig post \"*Tävling\" ej importerad, rad:    4"), 1, 0, {}},
+        {"a record cut short by the end", Ansi("*Tävling\r\nx,y\r\n,31-02-02\r\n"),
+         Ansi("Ofullständig post \"*Tävling\" ej importerad"), 0, 0, {}},
+        {"missing fields", "*Personer\r\n,Berg\r\n", "Adderade:   1", 1, 0,
+         [](BaseReceiver& r) {
+             const MedlRec* m = r.Member("9999");
+             ASSERT_TRUE(m);
+             EXPECT_EQ(m->lastname.str(), "Berg");
+             EXPECT_EQ(m->firstname.str(), "");
+         }},
+        {"non-numeric fields", "*Personer\r\n0002,Berg,Bo,,,,,,,,,,abc,-x,,1e5,,zz\r\n", "Adderade:   1", 1, 0,
+         [](BaseReceiver& r) {
+             const MedlRec* m = r.Member("0002");
+             ASSERT_TRUE(m);
+             EXPECT_EQ(m->bricknummersi, 0);
+             EXPECT_EQ(m->bricknummerem, 0);
+             EXPECT_EQ(m->ranking, 1);
+             EXPECT_EQ(m->rankingpoints, 0);
+         }},
+        {"a long line", "*Personer\r\n0002,Berg," + std::string(3000, 'b') + "\r\n0003,Ceder,Cia\r\n", "Adderade:   2", 2,
+         0,
+         [](BaseReceiver& r) {
+             const MedlRec* m = r.Member("0002");
+             ASSERT_TRUE(m);
+             EXPECT_EQ(m->firstname.str(), "B" + std::string(13, 'b'));
+             EXPECT_TRUE(r.Member("0003"));
+         }},
+        {"tabs and NULs", std::string("*Personer\r\n0002,Be\trg,B\0o,\0\0\r\n", 30), "Adderade:   1", 1, 0,
+         [](BaseReceiver& r) {
+             const MedlRec* m = r.Member("0002");
+             ASSERT_TRUE(m);
+             EXPECT_EQ(m->lastname.str(), "Be Rg");
+             EXPECT_EQ(m->firstname.str(), "B O");
+             EXPECT_EQ(m->adress.str(), " ");
+         }},
+        {"LF line ends", "*Personer\n0002,Berg,Bo\n0003,Ceder,Cia\n", "Adderade:   2", 2, 0, {}},
+        {"DOS code page", "*Personer\r\n0002,\x99" "berg,\x8f" "sa\r\n", "Adderade:   1", 1, 0,
+         [](BaseReceiver& r) {
+             const MedlRec* m = r.Member("0002");
+             ASSERT_TRUE(m);
+             EXPECT_EQ(m->lastname.str(), Ansi("Öberg"));
+             EXPECT_EQ(m->firstname.str(), Ansi("Åsa"));
+         }},
+        // "Ä" in UTF-8 ends in byte 0x84, a DOS letter code.
+        {"UTF-8", "; Linux\r\n*Personer\r\n0002,Öberg,Ärla,Storgatan 1,,Växjö\r\n", "Adderade:   1", 1, 0,
+         [](BaseReceiver& r) {
+             const MedlRec* m = r.Member("0002");
+             ASSERT_TRUE(m);
+             EXPECT_EQ(m->lastname.str(), Ansi("Öberg"));
+             EXPECT_EQ(m->firstname.str(), Ansi("Ärla"));
+             EXPECT_EQ(m->ort.str(), Ansi("Växjö"));
+         }},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF*Personer\r\n0002,Öberg,Åsa\r\n", "Adderade:   1", 1, 0,
+         [](BaseReceiver& r) { EXPECT_TRUE(r.Member("0002")); }},
+        {"an empty file", "", "Adderade:   0 Modifierade:   0 Rader:   0", 0, 0, {}},
+        {"no tag at all", "0002,Berg,Bo\r\n", Ansi("Ingen identifierare i filen"), 0, 0, {}},
+        {"entries without a competition of the batch", "*MedlAnm\r\nAnna,Andersson,D21\r\n",
+         Ansi("Ingen sparad tävling för anmälan"), 0, 0, {}},
+        {"a season out of range", "*AnmVal\r\n11\r\n", Ansi("Säsong \"11\" finns inte"), 0, 0,
+         [](BaseReceiver& r) { EXPECT_EQ(r.club->CurInfo->anmval, 1); }},
+        {"a 21st team row", Competition("31-03-03") + Repeat("*Laganm\r\n1,Lag,100.00,1,2,3,4\r\n", 21),
+         "Max antal lagrader [20]", 0, 1,
+         [](BaseReceiver& r) {
+             ASSERT_TRUE(r.Read("31-03-03"));
+             EXPECT_EQ(r.club->CurLag->L[0].antal, 20);
+             EXPECT_EQ(double(r.club->CurLag->L[0].avgift), 2000.0);
+             EXPECT_EQ(double(r.club->CurAnm->Sum.ord), 2000.0);
+         }},
+        {"a 201st entry",
+         Competition("31-03-04") + Repeat("*MedlAnm\r\nAnna,Andersson,D21,1,0,0,0,0,0,0,0,0,0,,0,100.00,0.00\r\n", 201),
+         Ansi("Max antal anmälningar [200]"), 0, 1,
+         [](BaseReceiver& r) {
+             ASSERT_TRUE(r.Read("31-03-04"));
+             EXPECT_EQ(r.club->CurAnm->Sum.nord, 200);
+             EXPECT_EQ(double(r.club->CurAnm->Sum.ord), 20000.0);
+             EXPECT_EQ(r.club->CurAnm->persAnm[200].prec, 1);
+             // 200 entries here and the base file's one.
+             EXPECT_EQ(r.club->CurInfo->CategoryAnm[1][0].AnmCount, 201);
+         }},
+    };
+    for (const MalformedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseReceiver r;
+        ASSERT_EQ(r.Members(), 1);
+        ASSERT_EQ(r.CompetitionCount(), 1);
+        const auto before = r.Files();
+        ExchangeImport batch(*r.club);
+        r.Import(batch, r.files, "fil.txt", c.bytes);
+        EXPECT_TRUE(Logged(batch, c.logged)) << AnsiToUtf8(c.logged);
+        EXPECT_EQ(batch.log().back(), "IMPORT KLAR!");
+        EXPECT_EQ(r.Members(), 1 + c.members);
+        EXPECT_EQ(r.CompetitionCount(), 1 + c.competitions);
+        EXPECT_TRUE(r.Member("0001"));  // nothing lost
+        EXPECT_TRUE(r.Read("31-01-01"));
+        EXPECT_EQ(r.club->CurAnm->persAnm[1].prec, 1);
+        EXPECT_EQ(r.Files(), before);  // no stray files
+        EXPECT_EQ(importtest::IndexProblem(*r.club), "");
+        EXPECT_EQ(SumsProblem(*r.club), "");
+        if (c.check) c.check(r);
+    }
+}
+
+TEST_F(ExchangeImportTest, TheUnknownTagIsShownInABox) {
+    BaseReceiver r;
+    ExchangeImport batch(*r.club);
+    r.Import(batch, r.files, "fil.txt", "*Personer\r\n*personerX\r\n*Oops\r\n");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back(), Ansi("Okänd identifierare! Rad:    3"));
+    // A tag in lower case, or with more text after it, is known.
+    EXPECT_TRUE(Logged(batch, "importerar \"*Personer\""));
+}
+
+TEST_F(ExchangeImportTest, SectionsNeedTheirClubAndSeason) {
+    {
+        Receiver none(false);  // no club file at all
+        testsupport::TempDir files;
+        ExchangeImport batch(*none.club);
+        none.Import(batch, files, "b.mdl", BaseFile());
+        EXPECT_TRUE(Logged(batch, "Databas ej vald/ datafiler saknas!"));
+        EXPECT_FALSE(none.club->InfoFilePresent);
+        EXPECT_TRUE(none.Files().empty());
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string logged;
+    } cases[] = {
+        {"members", "*Personer\r\n0002,Berg,Bo\r\n", "Ingen klubb vald, \"*Personer\" kan ej importeras."},
+        {"season", "*AnmVal\r\n2\r\n", "Ingen klubb vald, \"*AnmVal\" kan ej importeras."},
+        {"competition", Competition("31-01-01"), Ansi("Ingen klubb vald, tävlingar kan ej importeras.")},
+        {"entries", "*MedlAnm\r\nAnna,Andersson,D21\r\n", "Ingen klubb vald, \"*Medlanm\" kan ej importeras."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiver r;  // a club file without clubs
+        testsupport::TempDir files;
+        const auto before = r.Files();
+        ExchangeImport batch(*r.club);
+        r.Import(batch, files, "f.mdl", c.bytes);
+        EXPECT_TRUE(Logged(batch, c.logged)) << AnsiToUtf8(c.logged);
+        EXPECT_EQ(r.Files(), before);
+    }
+    // A club without an open season takes no competitions.
+    BaseReceiver r;
+    r.club->CloseSeasonFiles();
+    ExchangeImport batch(*r.club);
+    r.Import(batch, r.files, "f.mdl", Competition("31-09-09"));
+    EXPECT_TRUE(Logged(batch, Ansi("Ingen säsong vald, tävlingar kan ej importeras.")));
+}
+
+TEST_F(ExchangeImportTest, ACompetitionImportedAgainTakesTheFilesEntries) {
+    BaseReceiver r;
+    const std::string entry = "*MedlAnm\r\nAnna,Andersson,D21,1,0,0,0,0,0,0,0,0,0,,0,100.00,0.00\r\n";
+    const std::string other = "*MedlAnm\r\nBo,Berg,H21,3,1,0,0,0,0,0,0,0,0,,0,50.00,25.00\r\n";
+    {
+        // Without entries: the competition's own entries and results stay.
+        ExchangeImport batch(*r.club);
+        r.Import(batch, r.files, "a.mdl", Competition("31-01-01"));
+        EXPECT_EQ(batch.modified(), 1);
+        EXPECT_EQ(batch.added(), 0);
+        ASSERT_TRUE(r.Read("31-01-01"));
+        EXPECT_EQ(r.club->CurAnm->persAnm[1].prec, 1);
+        EXPECT_EQ(r.club->CurAnm->Sum.nord, 1);
+    }
+    {
+        // With entries: they replace the old ones from row 1, and the old
+        // ones leave the sums, also when the fees changed meanwhile.
+        ExchangeImport batch(*r.club);
+        std::string changed = Competition("31-01-01");
+        changed.replace(changed.find("120.00,35.00,80.00"), 18, "150.00,35.00,80.00");
+        r.Import(batch, r.files, "b.mdl", changed + other + other);
+        ASSERT_TRUE(r.Read("31-01-01"));
+        const AnmRec& a = *r.club->CurAnm;
+        EXPECT_EQ(a.persAnm[1].lastname.str(), "Berg");
+        EXPECT_EQ(a.persAnm[2].lastname.str(), "Berg");
+        EXPECT_EQ(a.persAnm[3].prec, 0);
+        EXPECT_EQ(a.Sum.neft, 2);
+        EXPECT_EQ(a.Sum.nord, 0);
+        EXPECT_EQ(double(a.Sum.eft), 150.0);
+        EXPECT_EQ(r.club->CurInfo->CategoryAnm[1][0].AnmCount, 0);
+        EXPECT_EQ(r.club->CurInfo->CategoryAnm[1][0].EanmCount, 2);
+        EXPECT_EQ(SumsProblem(*r.club), "");
+        EXPECT_TRUE(Logged(batch, "Ny medlem: Bo Berg"));
+        EXPECT_EQ(r.CompetitionCount(), 1);
+        EXPECT_EQ(importtest::IndexProblem(*r.club), "");
+    }
+    {
+        // A team competition imported again: its rows are replaced, not added to.
+        ExchangeImport batch(*r.club);
+        const std::string team = "*Laganm\r\n1,Lag A,200.00,1,5,0,0\r\n";
+        r.Import(batch, r.files, "c.mdl", Competition("31-01-01") + team + team);
+        ExchangeImport again(*r.club);
+        r.Import(again, r.files, "d.mdl", Competition("31-01-01") + team);
+        ASSERT_TRUE(r.Read("31-01-01"));
+        EXPECT_EQ(r.club->CurLag->L[0].antal, 1);
+        EXPECT_EQ(double(r.club->CurAnm->Sum.ord), 200.0);
+        EXPECT_EQ(r.club->CurAnm->persAnm[1].prec, 0);
+        EXPECT_EQ(r.club->CurInfo->CategoryAnm[1][0].EanmCount, 0);
+        EXPECT_EQ(SumsProblem(*r.club), "");
+    }
+}
+
+TEST_F(ExchangeImportTest, EntriesInAFileOfTheirOwnGoToTheLastCompetitionOfTheBatch) {
+    BaseReceiver r;
+    ExchangeImport batch(*r.club);
+    r.Import(batch, r.files, "1.mdl", Competition("31-05-05"), 1, 2);
+    r.Import(batch, r.files, "2.mdl", "*MedlAnm\r\nAnna,Andersson,D21,1,0,0,0,0,0,0,0,0,0,,0,100.00,0.00\r\n", 2, 2);
+    ASSERT_TRUE(r.Read("31-05-05"));
+    EXPECT_EQ(r.club->CurAnm->persAnm[1].prec, 1);
+    // The log list runs over the batch: begun once, ended after the last file.
+    EXPECT_EQ(std::count(batch.log().begin(), batch.log().end(), std::string("LOGGLISTA IMPORT")), 1);
+    EXPECT_EQ(std::count(batch.log().begin(), batch.log().end(), std::string("IMPORT KLAR!")), 1);
+}
+
+// The limits, on a file layer that leaves the flushes out.
+class ImportLimitTest : public ExchangeImportTest {
+protected:
+    testsupport::CountingFileLayer layer;
+    testsupport::FileLayerScope scope{&layer};
+};
+
+TEST_F(ImportLimitTest, EightClubsInUse) {
+    Receiver r;
+    testsupport::TempDir files;
+    std::string bas = BaseFile().substr(0, BaseFile().find("*Personer"));
+    for (int i = 1; i <= MaxClubs; ++i) {
+        ExchangeImport batch(*r.club);
+        r.Import(batch, files, "k.mdl", bas);
+        ASSERT_EQ(r.club->CurrentClub(), i);
+    }
+    // A deleted club frees its slot for the next.
+    r.club->CloseDatabaseFiles();
+    r.club->RemoveDatabase(3, true);
+    {
+        ExchangeImport batch(*r.club);
+        r.Import(batch, files, "k.mdl", bas);
+        EXPECT_EQ(r.club->CurrentClub(), 3);
+    }
+    ExchangeImport batch(*r.club);
+    r.Import(batch, files, "k.mdl", bas + "*Personer\r\n0002,Berg,Bo\r\n");
+    EXPECT_TRUE(Logged(batch, Ansi("Max antal klubbregister uppnått kan ej addera!")));
+    EXPECT_EQ(boxes.shown.back(), Ansi("Max antal klubbregister uppnått kan ej addera!"));
+    // The club in use is open again and took nothing of the file.
+    EXPECT_TRUE(r.club->MedlFileOpen);
+    EXPECT_EQ(r.club->CurrentClub(), 3);
+    EXPECT_EQ(UsedRecs(r.club->MedlFile), 0);
+}
+
+TEST_F(ImportLimitTest, MembersAndCompetitions) {
+    BaseReceiver r;
+    std::string members = "*Personer\r\n";
+    for (int i = 2; i <= MaxMembers + 1; ++i) members += ZeroPadInt(i, 4) + ",Medlem,Nr" + std::to_string(i) + "\r\n";
+    ExchangeImport batch(*r.club);
+    r.Import(batch, r.files, "m.mdl", members);
+    EXPECT_EQ(r.Members(), MaxMembers);
+    EXPECT_TRUE(Logged(batch, Ansi("Max antal [1600] namn uppnått kan ej addera!")));
+    EXPECT_EQ(batch.added(), MaxMembers - 1);
+
+    // An entry whose names match no member while the file is full: no member, an empty row.
+    std::string comps;
+    for (int i = 2; i <= MaxCompetitions + 1; ++i)
+        comps += Competition("31-" + ZeroPadInt(i / 28 + 1, 2) + "-" + ZeroPadInt(i % 28 + 1, 2));
+    comps += "*MedlAnm\r\nNy,Person,H21\r\n";
+    ExchangeImport second(*r.club);
+    r.Import(second, r.files, "t.mdl", comps);
+    EXPECT_EQ(r.CompetitionCount(), MaxCompetitions);
+    EXPECT_TRUE(Logged(second, Ansi("Maxantalet [ 200] uppnått. Kan ej addera!")));
+    // The entries after the refused competition do not go to the one before.
+    EXPECT_TRUE(Logged(second, Ansi("Ingen sparad tävling för anmälan")));
+    EXPECT_EQ(importtest::IndexProblem(*r.club), "");
+    EXPECT_EQ(SumsProblem(*r.club), "");
+
+    ExchangeImport third(*r.club);
+    r.Import(third, r.files, "u.mdl", Competition("31-01-01") + "*MedlAnm\r\nNy,Person,H21\r\n");
+    EXPECT_TRUE(Logged(third, Ansi("Medlemsregistret fullt, anmälan utan medlem: Ny Person")));
+    ASSERT_TRUE(r.Read("31-01-01"));
+    EXPECT_EQ(r.club->CurAnm->persAnm[1].prec, 0);
 }
 
 } // namespace
