@@ -20,13 +20,7 @@
 
 #include "base/window_base.h"
 #include "club/club_data.h"
-
-// What the chooser is given.
-inline constexpr std::string_view ImportCaption = "Import";
-inline constexpr std::string_view ImportNotAllowed = "01*";
-inline constexpr std::string_view ImportSorter = "01*Bas02*Personer05*T\xe4vling06*Laganm07*Medlanm04*AnmVal";
-inline constexpr std::string_view ImportFilter =
-    "import/export|*.exp;*.txt;*.ixp;*.imp;*.vpx;*.txx;*.exx;*.mdl;*.lot";
+#include "exchange/import_lists.h"
 
 // The section table: tag as the reader knows it, data lines per record.
 enum ImportSection : int {

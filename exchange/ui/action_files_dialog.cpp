@@ -73,6 +73,9 @@ ActionFilesDialog::ActionFilesDialog(QWidget* owner, ActionFilesChooser& chooser
     tree_->setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c) tree_->hideColumn(c);
     tree_->header()->hide();
+    // Long folder names scroll sideways instead of being cut.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree_->setRootIndex(model_->index(QDir::rootPath()));
     SetHint(tree_, Ansi("mappar med systemattribut syns tyvärr inte här, använd ovanstående textinmating"));
 
