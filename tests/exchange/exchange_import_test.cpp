@@ -11,17 +11,21 @@
 #include <map>
 #include <set>
 
+#include "base/canvas_recording.h"
 #include "base/codepage.h"
+#include "base/config.h"
 #include "base/counter.h"
 #include "base/messages.h"
 #include "base/report.h"
 #include "base/text.h"
 #include "exchange/exchange_export.h"
+#include "exchange/action_files.h"
 #include "exchange/exchange_format.h"
 #include "tests/club/club_generator.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/counting_file_layer.h"
+#include "tests/support/kept_canvas.h"
 
 namespace {
 
@@ -659,6 +663,121 @@ TEST_F(ImportLimitTest, MembersAndCompetitions) {
     EXPECT_TRUE(Logged(third, Ansi("Medlemsregistret fullt, anmälan utan medlem: Ny Person")));
     ASSERT_TRUE(r.Read("31-01-01"));
     EXPECT_EQ(r.club->CurAnm->persAnm[1].prec, 0);
+}
+
+
+// --- the command: chooser, progress window, cancel and the printed log ---
+
+using testsupport::KeptCanvas;
+
+class ImportCommandTest : public ExchangeImportTest {
+protected:
+    void SetUp() override {
+        ExchangeImportTest::SetUp();
+        ReportServices s;
+        s.makeCanvas = [this](const ReportPrinter&, const ReportJobInfo&) -> std::unique_ptr<PrintCanvas> {
+            return std::make_unique<KeptCanvas>(&jobs);
+        };
+        SetReportServices(std::move(s));
+    }
+    void TearDown() override {
+        SetActionFilesRunner({});
+        SetReportServices({});
+        ExchangeImportTest::TearDown();
+    }
+    std::vector<std::string> Printed() const {
+        std::vector<std::string> lines;
+        for (const RecordingCanvas& j : jobs)
+            for (const std::string& t : j.Texts()) lines.push_back(t);
+        return lines;
+    }
+    std::vector<RecordingCanvas> jobs;
+};
+
+TEST_F(ImportCommandTest, TheCommandRunsTheChooserInTheExchangeFolderAndPrintsTheLog) {
+    BaseReceiver r(false);
+    testsupport::WriteFileBytes(r.files.file("2.mdl"), "*Personer\r\n0002,Berg,Bo\r\n");
+    testsupport::WriteFileBytes(r.files.file("1.MDL"), BaseFile());
+    auto config = std::make_unique<ConfigMainBlock>();
+    std::memset(config->raw, 0, sizeof config->raw);
+    ASSERT_TRUE(config->setExchangeFolder(r.files.str()));
+    ConfigMainBlock* const saved = MainConfig;
+    MainConfig = config.get();
+    std::string shownFolder;
+    SetActionFilesRunner([&](WindowHandle, ActionFilesChooser& c) {
+        shownFolder = c.folder();
+        EXPECT_EQ(c.caption(), "Import");
+        // Picked in the wrong order: the club file still comes first.
+        c.AddChosenFiles({0});
+        c.AddChosenFiles({1});
+        return true;
+    });
+    InstallClubData(r.club.get());
+    EXPECT_TRUE(StartImport(NoWindow));
+    InstallClubData(nullptr);
+    MainConfig = saved;
+    EXPECT_EQ(shownFolder, r.files.str());
+    EXPECT_EQ(config->exchangeFolder(), r.files.str());
+    EXPECT_EQ(r.Members(), 2);
+    EXPECT_EQ(r.club->CurInfo->Klubb.str(), "Mottagarna");
+
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs[0].title, "importlogg");
+    const auto printed = Printed();
+    ASSERT_GE(printed.size(), 4u);
+    EXPECT_EQ(printed[0], "LOGGLISTA IMPORT");
+    EXPECT_EQ(printed[2], std::string(28, '='));
+    EXPECT_EQ(printed[3], "importerar \"" + r.files.file("1.MDL") + "\"");
+    EXPECT_EQ(printed.back(), "IMPORT KLAR!");
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "IMPORT KLAR!"), 1);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "Adderade:   1 Modifierade:   0 Rader:   2"), printed.end());
+    // The comment line went to the log and the message line.
+    EXPECT_NE(std::find(printed.begin(), printed.end(), ";a comment"), printed.end());
+}
+
+TEST_F(ImportCommandTest, ACancelEndsThatFileAndTheNextLogsIntoANewList) {
+    BaseReceiver r;
+    RecordingCounterWindows windows;
+    ScopedCounterWindows installed(&windows);
+    bool pressed = false;
+    windows.onProcessEvents = [&] {
+        if (!pressed && !windows.windows.empty()) {
+            pressed = true;
+            windows.PressCancel(0);
+        }
+    };
+    std::string members = "*Personer\r\n";
+    for (int i = 2; i <= 6; ++i) members += ZeroPadInt(i, 4) + ",Medlem,Nr" + std::to_string(i) + "\r\n";
+    ExchangeImport batch(*r.club);
+    const WindowHandle owner = RecordingCounterWindows::Owner();
+    testsupport::WriteFileBytes(r.files.file("a.mdl"), members);
+    testsupport::WriteFileBytes(r.files.file("b.mdl"), "*Personer\r\n0009,Sist,Siv\r\n");
+    batch.ImportFile(owner, "a.mdl", r.files.str(), 1, 2);
+    EXPECT_EQ(r.Members(), 2);  // the cancel is heard after the first record
+    EXPECT_TRUE(Logged(batch, "<< avbrutet >>"));
+    EXPECT_EQ(batch.log().back(), "IMPORT KLAR!");
+    batch.ImportFile(owner, "b.mdl", r.files.str(), 2, 2);
+    EXPECT_EQ(r.Members(), 3);
+    ASSERT_GE(jobs.size(), 2u);
+    EXPECT_EQ(jobs.back().title, "logglista");
+    EXPECT_EQ(jobs.back().Texts().back(), "IMPORT KLAR!");
+    EXPECT_EQ(windows.windows[0]->spec.withCancel, true);
+}
+
+
+TEST_F(ImportCommandTest, TheWorkerImportsIntoTheInstalledClubData) {
+    BaseReceiver r;
+    testsupport::WriteFileBytes(r.files.file("a.mdl"), "*Personer\r\n0002,Berg,Bo\r\n");
+    jobs.clear();
+    ImportFileWorker(NoWindow, "a.mdl", r.files.str(), 1, 1);  // none installed: nothing happens
+    EXPECT_EQ(r.Members(), 1);
+    InstallClubData(r.club.get());
+    ImportFileWorker(NoWindow, "a.mdl", r.files.str(), 1, 2);
+    ImportFileWorker(NoWindow, "a.mdl", r.files.str(), 2, 2);
+    InstallClubData(nullptr);
+    EXPECT_EQ(r.Members(), 3);
+    const auto printed = Printed();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "IMPORT KLAR!"), 1);
 }
 
 } // namespace
