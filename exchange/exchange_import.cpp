@@ -173,6 +173,7 @@ void ExchangeImport::ImportFile(WindowHandle owner, const std::string& name, con
         Log("");
         compRec_ = 0;
         compStored_ = replacePending_ = compDirty_ = false;
+        claimed_.clear();
         teamRows_ = entries_ = 0;
     }
     stop_ = false;
@@ -277,6 +278,7 @@ bool ExchangeImport::StartSection(int section) {
         case SectionBas:
             if (club_.MedlFileOpen) club_.CloseDatabaseFiles();
             compStored_ = false;
+            claimed_.clear();
             return true;
         case SectionTavling:
             if (!club_.MedlFileOpen || !club_.SeasonFilesOpen) {
@@ -413,6 +415,7 @@ void ExchangeImport::ImportAnmValRecord() {
         return;
     }
     compStored_ = false;  // the entries that follow need a competition of the new season
+    claimed_.clear();
     club_.CloseSeasonFiles();
     club_.CurInfo->anmval = static_cast<std::int16_t>(season);
     club_.OpenSeasonFiles(true);
@@ -448,7 +451,16 @@ void ExchangeImport::ImportTavlingRecord() {
     const std::string key = UpCaseStr(Field(2, 2)).substr(0, 10);
     std::int32_t rec = 0;
     bool found = false, fileEnd = true;
-    if (!key.empty()) club_.FindCompetition(FindRtn, key, rec, found, fileEnd);
+    if (!key.empty()) {
+        // A season may hold several competitions of one key: each stored one
+        // is matched once a batch, so the sender's second competition of a
+        // day never rewrites its first.
+        club_.FindCompetition(FindRtn, key, rec, found, fileEnd);
+        while (found && claimed_.count(rec)) {
+            club_.FindCompetition(NextRtn, "", rec, found, fileEnd);
+            found = found && club_.CurAnm->tDatum.view() == key;
+        }
+    }
     if (!found) {
         club_.NewAnmRec();
         rec = 0;
@@ -492,6 +504,7 @@ void ExchangeImport::ImportTavlingRecord() {
     compRec_ = rec;
     compStored_ = true;
     replacePending_ = found;
+    claimed_.insert(rec);
     CountImportRecord(name, found ? 0 : 1, found ? 1 : 0);
 }
 

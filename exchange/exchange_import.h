@@ -14,6 +14,7 @@
 // section of another kind, or the end of the file), not after each entry.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<AnmRec> storedAnm_;  // the competition as stored before this import
     bool replacePending_ = false;
     bool compDirty_ = false;
+    std::set<std::int32_t> claimed_;  // competitions added or rewritten by this batch
     int teamRows_ = 0;
     int entries_ = 0;
 

@@ -780,4 +780,36 @@ TEST_F(ImportCommandTest, TheWorkerImportsIntoTheInstalledClubData) {
     EXPECT_EQ(std::count(printed.begin(), printed.end(), "IMPORT KLAR!"), 1);
 }
 
+
+TEST_F(ExchangeImportTest, CompetitionsOfOneKeyStayApart) {
+    BaseReceiver r;
+    std::string second = Competition("31-01-01");
+    second.replace(second.find("Vintern"), 7, Ansi("Kvällen"));
+    const std::string entry = "*MedlAnm\r\nAnna,Andersson,D21,1,0,0,0,0,0,0,0,0,0,,0,100.00,0.00\r\n";
+    const std::string file = Competition("31-01-01") + entry + second + entry + entry;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ExchangeImport batch(*r.club);
+        r.Import(batch, r.files, "t.mdl", file);
+        // The stored competition of the key takes the first; the second is
+        // added once and rewritten the next time.
+        EXPECT_EQ(r.CompetitionCount(), 2);
+        EXPECT_EQ(batch.added(), round == 1 ? 1 : 0);
+        EXPECT_EQ(batch.modified(), round == 1 ? 1 : 2);
+        EXPECT_EQ(SumsProblem(*r.club), "");
+        EXPECT_EQ(r.club->CurInfo->CategoryAnm[1][0].AnmCount, 3);
+    }
+    const auto all = Competitions(*r.club);
+    ASSERT_EQ(all.size(), 1u);  // one key
+    std::int32_t rec = 0;
+    bool found = false, fileEnd = false;
+    r.club->FindCompetition(FindRtn, "31-01-01", rec, found, fileEnd);
+    std::set<std::string> names;
+    while (found && r.club->CurAnm->tDatum.view() == "31-01-01") {
+        names.insert(AnsiToUtf8(r.club->CurAnm->Tvl.view()) + std::to_string(r.club->CurAnm->Sum.nord));
+        r.club->FindCompetition(NextRtn, "", rec, found, fileEnd);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Vintern1", "Kvällen2"}));
+}
+
 } // namespace
