@@ -25,6 +25,7 @@
 #include "exchange/exchange_import.h"
 #include "storage/isam.h"
 #include "tests/club/club_generator.h"
+#include "tests/exchange/import_fixture.h"
 #include "tests/support/counting_file_layer.h"
 
 namespace fs = std::filesystem;
@@ -62,20 +63,15 @@ struct Counts {
 Counts CountSeason(ClubData& club) {
     Counts c;
     c.members = UsedRecs(club.MedlFile);
-    std::int32_t rec = 0;
-    bool found = false, fileEnd = false;
-    club.FindCompetition(ClearRtn, "", rec, found, fileEnd);
-    for (;;) {
-        club.FindCompetition(NextRtn, "", rec, found, fileEnd);
-        if (!found) break;
+    importtest::ForEachCompetition(club, [&] {
         ++c.competitions;
         if (club.CurLag->L[0].antal > 0) {
             c.teamRows += club.CurLag->L[0].antal;
-            continue;
+            return;
         }
         for (int i = 1; i <= MaxEntries; ++i)
             if (club.CurAnm->persAnm[i].prec > 0) ++c.entries;
-    }
+    });
     return c;
 }
 

@@ -54,12 +54,7 @@ std::string SumsProblem(ClubData& club) {
     const int s = club.CurInfo->anmval;
     for (int c = 0; c <= 5; ++c) club.CurInfo->CategoryAnm[s][c] = CategoryAnmRec{};
     std::string problem;
-    std::int32_t rec = 0;
-    bool found = false, fileEnd = false;
-    club.FindCompetition(ClearRtn, "", rec, found, fileEnd);
-    for (;;) {
-        club.FindCompetition(NextRtn, "", rec, found, fileEnd);
-        if (!found) break;
+    importtest::ForEachCompetition(club, [&] {
         const SumRec before = club.CurAnm->Sum;
         const laganmRec& total = club.CurLag->L[0];
         club.CurAnm->Sum = SumRec{};
@@ -71,7 +66,7 @@ std::string SumsProblem(ClubData& club) {
         } else if (std::memcmp(&before, &club.CurAnm->Sum, sizeof before) != 0) {
             problem += "sums of " + club.CurAnm->tDatum.str() + " ";
         }
-    }
+    });
     for (int c = 0; c <= 5; ++c) {
         const CategoryAnmRec& a = stored.CategoryAnm[s][c];
         const CategoryAnmRec& b = club.CurInfo->CategoryAnm[s][c];
@@ -110,14 +105,8 @@ protected:
     }
     static std::map<std::string, std::pair<AnmRec, LagRec>> Competitions(ClubData& c) {
         std::map<std::string, std::pair<AnmRec, LagRec>> m;
-        std::int32_t rec = 0;
-        bool found = false, fileEnd = false;
-        c.FindCompetition(ClearRtn, "", rec, found, fileEnd);
-        for (;;) {
-            c.FindCompetition(NextRtn, "", rec, found, fileEnd);
-            if (!found) break;
-            m.emplace(UpCaseStr(c.CurAnm->tDatum.view()), std::make_pair(*c.CurAnm, *c.CurLag));
-        }
+        importtest::ForEachCompetition(
+            c, [&] { m.emplace(UpCaseStr(c.CurAnm->tDatum.view()), std::make_pair(*c.CurAnm, *c.CurLag)); });
         return m;
     }
 };

@@ -47,6 +47,20 @@ struct Receiver {
     }
 };
 
+// Calls visit for every competition of the open season in key order, with
+// the competition in CurAnm and its team record in CurLag.
+template <typename Visit>
+void ForEachCompetition(ClubData& club, Visit visit) {
+    std::int32_t rec = 0;
+    bool found = false, fileEnd = false;
+    club.FindCompetition(ClearRtn, "", rec, found, fileEnd);
+    for (;;) {
+        club.FindCompetition(NextRtn, "", rec, found, fileEnd);
+        if (!found) break;
+        visit();
+    }
+}
+
 // Every live record of the member file and of the open season's competition
 // file is in its index once, and the index names no other record.
 inline std::string IndexProblem(ClubData& club) {
