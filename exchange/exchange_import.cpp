@@ -94,11 +94,6 @@ long long ImportInt(std::string_view field) {
     return negative ? -v : v;
 }
 
-long long ImportIntIn(std::string_view field, long long lo, long long hi) {
-    const long long v = ImportInt(field);
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 double ImportAmount(std::string_view field) {
     std::size_t i = 0;
     while (i < field.size() && IsBlank(field[i])) ++i;

@@ -43,8 +43,6 @@ int SectionOfTagLine(std::string_view line);
 // A whole number read as far as its digits go (leading blanks and a sign
 // allowed; no digits give 0), held at the limits of long long.
 long long ImportInt(std::string_view field);
-// The same held within lo..hi.
-long long ImportIntIn(std::string_view field, long long lo, long long hi);
 // An amount with "." as the decimal point, as far as the number goes.
 double ImportAmount(std::string_view field);
 // The giro form kind of a token ("BG" 4, "BN" 3, "PG" 2, "PN" 1, else 0).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <cstring>
 #include <map>
@@ -799,6 +800,24 @@ TEST_F(ExchangeImportTest, CompetitionsOfOneKeyStayApart) {
         r.club->FindCompetition(NextRtn, "", rec, found, fileEnd);
     }
     EXPECT_EQ(names, (std::set<std::string>{"Vintern1", "Kvällen2"}));
+}
+
+
+TEST(ImportFields, NumbersTokensBadgesAndTags) {
+    const std::pair<const char*, long long> ints[] = {
+        {"12", 12}, {"  -7x", -7}, {"+3", 3}, {"abc", 0}, {"", 0}, {"1e5", 1}, {"99999999999999999999", LLONG_MAX}};
+    for (const auto& [text, want] : ints) EXPECT_EQ(ImportInt(text), want) << text;
+    const std::pair<const char*, double> amounts[] = {
+        {"120.00", 120.0}, {"-5.50", -5.5}, {"275.25", 275.25}, {" 3.", 3.0}, {".5", 0.5}, {"x", 0.0}, {"-", 0.0}, {"1.2.3", 1.2}};
+    for (const auto& [text, want] : amounts) EXPECT_EQ(ImportAmount(text), want) << text;
+    const std::pair<const char*, int> tokens[] = {{"BG", 4}, {"bn", 3}, {"PG", 2}, {"PN", 1}, {"PL", 0}, {"??", 0}};
+    for (const auto& [text, want] : tokens) EXPECT_EQ(GiroModeOfToken(text), want) << text;
+    const std::pair<const char*, int> badges[] = {{" B", 1}, {" G", 3}, {"uJ", 4}, {"UJ", 4}, {"um", 9}, {"", 0}, {"  ", 0}, {"B", 0}, {"xx", 0}};
+    for (const auto& [text, want] : badges) EXPECT_EQ(BadgeOfField(text), want) << text;
+    const std::pair<std::string, int> tags[] = {{"*Bas", SectionBas}, {"*personer=alla", SectionPersoner},
+                                                {Ansi("*TÄVLING 2031"), SectionTavling}, {"*MedlAnm", SectionMedlanm},
+                                                {"*anmval", SectionAnmVal}, {"*Laganm", SectionLaganm}, {"*Okand", -1}};
+    for (const auto& [text, want] : tags) EXPECT_EQ(SectionOfTagLine(text), want) << text;
 }
 
 } // namespace
