@@ -148,7 +148,7 @@ ActionFilesDialog::ActionFilesDialog(QWidget* owner, ActionFilesChooser& chooser
     lists->addLayout(left, 3);
     lists->addLayout(middle, 3);
     lists->addLayout(buttons);
-    lists->addLayout(right, 5);
+    lists->addLayout(right, 6);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(ok);
@@ -157,7 +157,7 @@ ActionFilesDialog::ActionFilesDialog(QWidget* owner, ActionFilesChooser& chooser
     layout->addLayout(lists, 1);
     layout->addLayout(bottom);
     layout->addWidget(status_);
-    resize(980, 460);
+    resize(1060, 460);
 
     connect(include_, &QPushButton::clicked, this, &ActionFilesDialog::Include);
     connect(files_, &QListWidget::itemDoubleClicked, this, [this] { Include(); });

@@ -63,6 +63,9 @@ TEST(ActionFilesDialog, ShowsAndChoosesFiles) {
     include->click();
     EXPECT_EQ(dialog.chosenList()->count(), 3);
     EXPECT_EQ(dialog.statusBar()->currentMessage(), ToQt(Ansi("endast en förekomst tillåten")));
+    dialog.show();
+    QApplication::processEvents();
+    if (const char* shot = std::getenv("KLUBB_SHOT")) dialog.grab().save(QString::fromLocal8Bit(shot));
 
     // "<" takes the selected line out.
     dialog.chosenList()->clearSelection();
@@ -75,10 +78,6 @@ TEST(ActionFilesDialog, ShowsAndChoosesFiles) {
     include->click();
     EXPECT_EQ(dialog.chosenList()->item(2)->text(), QString::fromUtf8("05 *Tävling.... tävlingar.mdl"));
     ASSERT_EQ(dialog.chosenList()->count(), 3);
-
-    dialog.show();
-    QApplication::processEvents();
-    if (const char* shot = std::getenv("KLUBB_SHOT")) dialog.grab().save(QString::fromLocal8Bit(shot));
 
     // "<<" and a new folder empty the list.
     dialog.findChild<QPushButton*>("excludeAllBtn")->click();
