@@ -75,6 +75,8 @@ Counts CountSeason(ClubData& club) {
     return c;
 }
 
+testsupport::CountingFileLayer* layer_ = nullptr;
+
 const char* const Files[] = {"klubb.mdl", "medlemmar.mdl", "tavlingar.mdl"};
 
 // Imports the three files into a fresh data folder; the seconds it took.
@@ -84,8 +86,17 @@ double ImportInto(const std::string& dataDir, const std::string& files, Counts& 
     if (!to.club->InfoFilePresent) Fail("club file");
     const auto t = Clock::now();
     ExchangeImport batch(*to.club);
-    for (int i = 0; i < 3; ++i) batch.ImportFile(NoWindow, Files[i], files, i + 1, 3);
+    std::string split;
+    for (int i = 0; i < 3; ++i) {
+        const auto f = Clock::now();
+        const long before = layer_->Syncs();
+        batch.ImportFile(NoWindow, Files[i], files, i + 1, 3);
+        char part[96];
+        std::snprintf(part, sizeof part, "  %s %.2f s / %ld flushes", Files[i], Since(f), layer_->Syncs() - before);
+        split += part;
+    }
     const double s = Since(t);
+    std::printf("   by file:%s\n", split.c_str());
     counts = CountSeason(*to.club);
     return s;
 }
@@ -114,6 +125,7 @@ int main(int argc, char** argv) {
     fs::create_directories(root);
     if (InitIsam(0, 200) < 8) Fail("engine start");
     testsupport::CountingFileLayer layer;
+    layer_ = &layer;
     SetFileLayer(&layer);
 
     // The full-size club, built without flushing, and its three files.
