@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "base/codepage.h"
 #include "base/config.h"
@@ -390,6 +391,13 @@ bool CloseIxport(std::int32_t& added, std::int32_t& changed, std::int32_t& lines
 }
 
 bool ReadIxportLine(std::string& line) {
+    std::string raw;
+    if (!ReadIxportRawLine(raw)) return false;
+    line = DosToAnsi(raw);
+    return true;
+}
+
+bool ReadIxportRawLine(std::string& line) {
     Channel& c = C();
     if (c.fd < 0 || !c.reading) {
         c.lastResult = 104;  // "Filen ej öppen för läsning"
@@ -414,7 +422,7 @@ bool ReadIxportLine(std::string& line) {
     }
     if (!out.empty() && out.back() == '\r') out.pop_back();
     if (out.size() > IxportLineMax) out.resize(IxportLineMax);
-    line = DosToAnsi(out);
+    line = std::move(out);
     ++c.lines;
     c.lastResult = 0;
     return true;

@@ -71,6 +71,9 @@ bool CloseIxport(std::int32_t& added, std::int32_t& changed, std::int32_t& lines
 // False at the end of the file and after a read error (IxportLastResult
 // then holds its number); the line is left as it was.
 bool ReadIxportLine(std::string& line);
+// The same line as the file holds it, without the code-page conversion (for
+// a reader that decides on the file's code page itself).
+bool ReadIxportRawLine(std::string& line);
 bool WriteIxportLine(std::string_view line);
 bool WriteIxportText(std::string_view text);
 // Bytes exactly as given (binary data inside a text file): nothing converted,

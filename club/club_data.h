@@ -241,6 +241,8 @@ public:
     // The entry fee of a row whose own fees are 0.
     double DefaultEntryFee(const persanmRec& row) const;
     void AddEntryTotals(int sign);
+    // The same for entry row i (1..200) alone.
+    void AddEntryTotalsOf(int i, int sign);
     void AddMemberEntryStats(int sign, std::uint8_t late, double fee);
     void RecountAndSortEntries(int sign);
 
@@ -266,6 +268,9 @@ private:
     bool StoreTeamStep(std::int32_t& toFree);
     bool FreeTeamStep(std::int32_t toFree, bool stored, bool ok);
     KeyPosition medlPos_, anmPos_;
+    // One entry row's fee (its own, else the default) added to the
+    // competition's sums; the fee is returned.
+    double AddRowFee(const persanmRec& row, int sign);
 
     // Message line := text, shown under the code.
     bool Message(int code, std::string_view text);

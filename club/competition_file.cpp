@@ -391,18 +391,26 @@ double AddRowToSum(AnmRec& anm, const persanmRec& row, int sign, double f) {
 }
 } // namespace
 
+double ClubData::AddRowFee(const persanmRec& row, int sign) {
+    double f = row.avgift + row.eavgift;
+    if (f == 0) f = DefaultEntryFee(row);
+    AddRowToSum(*CurAnm, row, sign, f);
+    return f;
+}
+
 void ClubData::AddEntryTotals(int sign) {
-    for (int i = 1; i <= MaxEntries; ++i) {
-        const persanmRec row = CurAnm->persAnm[i];
-        if (row.prec < 1) continue;
-        double f = row.avgift + row.eavgift;
-        if (f == 0) f = DefaultEntryFee(row);
-        AddRowToSum(*CurAnm, row, sign, f);
-        // The member the entry names, not whoever holds its record number now
-        // (after a rebuild, or once a deleted member's slot is reused).
-        std::int32_t rec = 0;
-        if (FindEntryMember(row, rec)) AddMemberEntryStats(sign, row.eavgflag, f);
-    }
+    for (int i = 1; i <= MaxEntries; ++i) AddEntryTotalsOf(i, sign);
+}
+
+void ClubData::AddEntryTotalsOf(int i, int sign) {
+    if (i < 1 || i > MaxEntries) return;
+    const persanmRec row = CurAnm->persAnm[i];
+    if (row.prec < 1) return;
+    const double f = AddRowFee(row, sign);
+    // The member the entry names, not whoever holds its record number now
+    // (after a rebuild, or once a deleted member's slot is reused).
+    std::int32_t rec = 0;
+    if (FindEntryMember(row, rec)) AddMemberEntryStats(sign, row.eavgflag, f);
 }
 
 void ClubData::AddMemberEntryStats(int sign, std::uint8_t late, double fee) {
@@ -443,9 +451,7 @@ void ClubData::RecountAndSortEntries(int sign) {
         if (row.prec < 1) continue;
         b = i;
         services.SetCounterLine(3, "Antal:" + BlankPadInt(i, 4) + "[" + BlankPadInt(MaxEntries, 4) + "]");
-        double f = row.avgift + row.eavgift;
-        if (f == 0) f = DefaultEntryFee(row);
-        AddRowToSum(*CurAnm, row, sign, f);
+        const double f = AddRowFee(row, sign);
 
         std::int32_t rec = row.prec;
         bool found = false, fileEnd = true;

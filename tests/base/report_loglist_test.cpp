@@ -8,17 +8,11 @@
 
 #include "base/canvas_recording.h"
 #include "base/report.h"
+#include "tests/support/kept_canvas.h"
 
 namespace {
 
-class KeptCanvas : public RecordingCanvas {
-public:
-    explicit KeptCanvas(std::vector<RecordingCanvas>* jobs) : jobs_(jobs) {}
-    ~KeptCanvas() override { jobs_->push_back(*this); }
-
-private:
-    std::vector<RecordingCanvas>* jobs_;
-};
+using testsupport::KeptCanvas;
 
 class LogListTest : public ::testing::Test {
 protected:

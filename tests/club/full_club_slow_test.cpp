@@ -21,6 +21,7 @@
 #include "storage/file_layer.h"
 #include "storage/isam.h"
 #include "tests/club/club_generator.h"
+#include "tests/support/counting_file_layer.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,27 +30,8 @@ using testsupport::TempDir;
 
 namespace {
 
-// The POSIX layer, counting the flushes; with `sync` false they are not made.
-class CountingLayer : public PosixFileLayer {
-public:
-    bool sync = false;
-    long flushes = 0, folderSyncs = 0;
-    int Flush(int h) override {
-        ++flushes;
-        return sync ? PosixFileLayer::Flush(h) : 0;
-    }
-    int SyncFolder(const std::string& n) override {
-        ++folderSyncs;
-        return sync ? PosixFileLayer::SyncFolder(n) : 0;
-    }
-    long Syncs() const { return flushes + folderSyncs; }
-    void Reset() { flushes = folderSyncs = 0; }
-};
-
-struct LayerScope {
-    explicit LayerScope(FileLayer* l) { SetFileLayer(l); }
-    ~LayerScope() { SetFileLayer(nullptr); }
-};
+using CountingLayer = testsupport::CountingFileLayer;
+using LayerScope = testsupport::FileLayerScope;
 
 class NoFolders : public FileCareServices {
 public:

@@ -21,20 +21,7 @@ namespace {
 using exchangetest::GoldenPath;
 using testsupport::ReadFileBytes;
 
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) {
-            out.push_back(bytes.substr(at));
-            break;
-        }
-        out.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+std::vector<std::string> Lines(const std::string& bytes) { return exchangetest::CrLfLines(bytes); }
 
 bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;

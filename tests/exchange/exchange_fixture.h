@@ -32,6 +32,22 @@ namespace exchangetest {
 inline const char* const SampleCaption = "KanvoW64.2024 240416 test";
 inline ClockReading SampleClock() { return ClockReading{2031, 4, 2, 19, 20, 5, 0, 3}; }
 
+// The CR LF lines of a file's bytes.
+inline std::vector<std::string> CrLfLines(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(bytes.substr(at));
+            break;
+        }
+        out.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
 inline std::string GoldenPath(const std::string& name) {
     return std::string(KLUBB_SOURCE_DIR) + "/tests/exchange/golden/" + name;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // A recording canvas that hands what a job drew to the test when the report
-// engine lets go of it at the end of the job.
+// engine lets go of it at the end of the job: into one canvas, or appended
+// to a list of jobs (the print jobs of a test in order).
+#include <vector>
+
 #include "base/canvas_recording.h"
 
 namespace testsupport {
@@ -8,10 +11,15 @@ namespace testsupport {
 class KeptCanvas : public RecordingCanvas {
 public:
     KeptCanvas(const RecordingCanvas& proto, RecordingCanvas* keep) : RecordingCanvas(proto), keep_(keep) {}
-    ~KeptCanvas() override { *keep_ = *this; }
+    explicit KeptCanvas(std::vector<RecordingCanvas>* jobs) : jobs_(jobs) {}
+    ~KeptCanvas() override {
+        if (keep_) *keep_ = *this;
+        if (jobs_) jobs_->push_back(*this);
+    }
 
 private:
-    RecordingCanvas* keep_;
+    RecordingCanvas* keep_ = nullptr;
+    std::vector<RecordingCanvas>* jobs_ = nullptr;
 };
 
 } // namespace testsupport
