@@ -5,6 +5,7 @@
 #include "base/codepage.h"
 #include "club/file_care.h"
 #include "exchange/exchange_export.h"
+#include "exchange/exchange_import.h"
 
 void SelectDatabase(ClubData& club, int n) {
     club.CloseDatabaseFiles();
@@ -97,6 +98,7 @@ bool RunClubCommand(ClubData& club, const CommandRow& row, FileCareServices& car
         case MainOp::ExportBas: ExportBas(club, WindowHandle{owner}); return true;
         case MainOp::ExportPersoner: ExportPersoner(club, WindowHandle{owner}); return true;
         case MainOp::ExportTavlingar: ExportTavlingar(club, WindowHandle{owner}); return true;
+        case MainOp::StartImport: StartImport(club, WindowHandle{owner}); return true;
         default: return false;
     }
 }

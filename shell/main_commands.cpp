@@ -175,7 +175,7 @@ constexpr OpInfo kOps[] = {
     {Op::SelectDatabase, "SelectDatabase", true},
     {Op::SelectSeason, "SelectSeason", true},
     {Op::InputInfo, "InputInfo", true},  // the club dialog
-    {Op::StartImport, "StartImport", false},
+    {Op::StartImport, "StartImport", true},
     {Op::DeleteAllMembers, "DeleteAllMembers", true},
     {Op::ExportBas, "ExportBas", true},
     {Op::ExportPersoner, "ExportPersoner", true},
@@ -203,7 +203,7 @@ constexpr OpInfo kOps[] = {
     {Op::MemberEntriesReport, "MemberEntriesReport", false},
     {Op::ExportBadgesVentura, "ExportBadgesVentura", false},
     {Op::BadgeReport, "BadgeReport", false},
-    {Op::ShowSendEmailForm, "ShowSendEmailForm", false},
+    {Op::ShowSendEmailForm, "ShowSendEmailForm", true},
     {Op::EntryLetterReport, "EntryLetterReport", false},
     {Op::CompetitionReport, "CompetitionReport", false},
     {Op::ExportResultsVentura, "ExportResultsVentura", false},

@@ -11,6 +11,8 @@
 #include "base/config.h"
 #include "base/messages.h"
 #include "base/ui/kit.h"
+#include "exchange/mail_sender.h"
+#include "exchange/ui/mail_dialog.h"
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/competition_register_window.h"
 #include "registers/ui/member_register_window.h"
@@ -60,6 +62,8 @@ TMainForm::~TMainForm() { FormDestroy(); }
 void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    // A mail still being sent finishes before the files and settings close.
+    TSendEmail::WaitForAll();
     club_->EndClubData();
     if (InstalledClubData() == club_.get()) InstallClubData(nullptr);
     ProgramExit();
@@ -126,6 +130,9 @@ void TMainForm::RunCommandRow(const CommandRow& row) {
             break;
         case MainOp::ShowCompetitionRegister:
             ShowCompetitionRegister(*club_, this);
+            break;
+        case MainOp::ShowSendEmailForm:
+            ShowSendEmailForm(this);
             break;
         case MainOp::CloseProgram:
             closeExecute();

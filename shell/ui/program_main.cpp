@@ -9,6 +9,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "base/ui/qt_canvas.h"
+#include "exchange/ui/action_files_dialog.h"
 #include "print/ui/giro_dialog_view.h"
 #include "print/ui/grid_viewer.h"
 #include "registers/ui/dialog_views_qt.h"
@@ -31,6 +32,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks& hooks) {
     InstallQtReportServices();
     InstallGridViewer();
     InstallFileDialogs();
+    InstallActionFilesDialog();
     InstallRegisterDialogViews();
     InstallGiroDialogViews();
     if (hooks.servicesInstalled) hooks.servicesInstalled();

@@ -243,9 +243,9 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
     }
     for (const char* on : {"v00", "s01", "r07", "skapanya1", "kopiera1", "tbKopiera", "indexbygg1",
                            "raderaallamedl", "avsluta", "freningen1", "medlemmar1", "tvlingar1", "new", "change",
-                           "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar"})
+                           "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar", "importera", "skickaEmail"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
-    for (const char* off : {"importera", "resultat1", "skickaEmail", "datasql1"})
+    for (const char* off : {"resultat1", "datasql1"})
         EXPECT_FALSE(CommandUsable(*FindCommand(off), all)) << off;
 }
 

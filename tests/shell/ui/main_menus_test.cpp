@@ -110,7 +110,7 @@ TEST_F(MainMenusTest, StatesFromTheClubAndCommandsByName) {
     EXPECT_TRUE(menus->Action("tbKopiera")->isEnabled());
     EXPECT_FALSE(menus->Action("kopiera1")->isEnabled());
     EXPECT_TRUE(menus->Action("new")->isEnabled());
-    EXPECT_FALSE(menus->Trigger("importera"));  // the import is not there yet
+    EXPECT_FALSE(menus->Trigger("datasql1"));  // never built
 
     EXPECT_TRUE(menus->Trigger("v01"));
     EXPECT_EQ(club->CurrentClub(), 2);
