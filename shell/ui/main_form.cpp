@@ -11,6 +11,7 @@
 #include "base/config.h"
 #include "base/messages.h"
 #include "base/ui/kit.h"
+#include "print/screen_views.h"
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/competition_register_window.h"
 #include "registers/ui/member_register_window.h"
@@ -127,6 +128,12 @@ void TMainForm::RunCommandRow(const CommandRow& row) {
         case MainOp::ShowCompetitionRegister:
             ShowCompetitionRegister(*club_, this);
             break;
+        case MainOp::MemberListView: MemberListView(*club_, Handle(this)); break;
+        case MainOp::ClassCheckView: ClassCheckView(*club_, Handle(this)); break;
+        case MainOp::MemberEntriesView: MemberEntriesView(*club_, Handle(this)); break;
+        case MainOp::BadgeView: BadgeView(*club_, Handle(this)); break;
+        case MainOp::CompetitionView: CompetitionView(*club_, Handle(this), row.arg); break;
+        case MainOp::ResultExchangeView: ResultExchangeView(*club_, Handle(this)); break;
         case MainOp::CloseProgram:
             closeExecute();
             return;
