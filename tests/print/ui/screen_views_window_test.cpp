@@ -1,7 +1,8 @@
 // The six screen views in the real viewer window offscreen: each opens a
 // non-modal viewer on its owner with its caption, and no cell's text is
-// wider than its column (so no column runs into the next). Each viewer is
-// saved as /tmp/i30_view_NAME.png to be looked at.
+// wider than its column (so no column runs into the next), at the form
+// scales 100 and 150. Each viewer is saved as /tmp/i30_view_NAME_SCALE.png
+// to be looked at.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -118,10 +119,14 @@ TEST_F(ViewWindowTest, EveryViewFillsAViewerWhoseColumnsHoldTheirTexts) {
         {"resultat", [&] { CompetitionView(*club, h, 2); }, "KanvoW64: tävlingsresultat: OK Test"},
         {"resultatbors", [&] { ResultExchangeView(*club, h); }, "KanvoW64: resultatbörs: OK Test"},
     };
-    for (const Case& c : cases) {
-        c.run();
-        CheckViewer(c.name, QString::fromUtf8(c.caption));
+    for (const int scale : {100, 150}) {
+        FormScalePercent = static_cast<std::int16_t>(scale);
+        for (const Case& c : cases) {
+            c.run();
+            CheckViewer((std::string(c.name) + "_" + std::to_string(scale)).c_str(), QString::fromUtf8(c.caption));
+        }
     }
+    FormScalePercent = 100;
 }
 
 } // namespace
