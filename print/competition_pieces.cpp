@@ -19,65 +19,20 @@ bool IsResultState(int plats) { return plats <= 0 && plats >= LowestResultCode; 
 
 std::string Money(double v, int width) { return BlankPadReal2(v, width); }
 
-// Minutes per kilometre and the performance figure (the winner's time in
-// per cent of the own time).
-double KmTime(std::int32_t ltid, std::uint32_t bansize) {
-    return static_cast<double>(ltid) * 100.0 / 6.0 / static_cast<double>(bansize);
-}
-double Performance(std::int32_t segrtid, std::int32_t ltid) {
-    return static_cast<double>(segrtid) / static_cast<double>(ltid) * 100.0;
-}
-
-void Append(std::string& s, std::string_view piece, std::size_t max) {
-    s += piece;
-    if (s.size() > max) s.resize(max);
-}
-
-// The result part of an individual entry in the result list.
-std::string EntryResultPart(const persanmRec& e) {
-    std::string r;
-    const int plats = e.plats;
-    const std::int32_t ltid = e.ltid, segrtid = e.segrtid;
-    const std::uint32_t bansize = e.bansize;
-    const bool pre = IsPreClass(e.klass.view());
-    if (IsResultState(plats)) {
-        Append(r, ResultWord(static_cast<TResultCode>(plats)), ResultWidth);
-    } else {
-        Append(r, BlankPadInt(plats, 3), ResultWidth);
-        if (e.startande > 0) Append(r, " [" + BlankPadInt(e.startande, 3) + "]", ResultWidth);
-    }
-    if (ltid > 0) Append(r, " " + (pre ? BlankPadInt(ltid / 60, 3) : TimeText(4, ltid)), ResultWidth);
-    if (pre && segrtid >= 1) {
-        Append(r, " [" + BlankPadInt(segrtid / 60, 3) + "]", ResultWidth);
-    } else if (segrtid > 0) {
-        Append(r, " [" + TimeText(4, segrtid) + "]", ResultWidth);
-        if (ltid - segrtid > 0) Append(r, " [!" + TimeText(4, ltid - segrtid) + "]", ResultWidth);
-    }
-    if (bansize != 0) Append(r, " " + BlankPadInt(bansize, 3), ResultWidth);
-    if (bansize != 0 && ltid > 0) Append(r, " " + Money(KmTime(ltid, bansize), 2), ResultWidth);
-    if (!pre && ltid > 0) Append(r, " P" + Money(Performance(segrtid, ltid), 4), ResultWidth);
+// The placing right-aligned in 3, then " [starters]" when there are any.
+std::string PlacingText(int plats, int startande) {
+    std::string r = BlankPadInt(plats, 3);
+    if (startande > 0) r += " [" + BlankPadInt(startande, 3) + "]";
     return r;
 }
 
-// The result part of a team row in the result list.
-std::string TeamResultPart(const laganmRec& row) {
-    std::string r;
-    const int plats = row.plats;
-    const std::int32_t ltid = row.ltid, segrtid = row.segrtid;
-    if (IsResultState(plats)) {
-        Append(r, ResultWord(static_cast<TResultCode>(plats)), ResultWidth);
-        return r;
-    }
-    Append(r, BlankPadInt(plats, 3), ResultWidth);
-    if (row.startande > 0) Append(r, " [" + BlankPadInt(row.startande, 3) + "]", ResultWidth);
-    if (ltid > 0) Append(r, " " + TimeText(4, ltid), ResultWidth);
-    if (segrtid > 0) {
-        Append(r, " [" + TimeText(4, segrtid) + "]", ResultWidth);
-        if (ltid - segrtid > 0) Append(r, "[!" + TimeText(4, ltid - segrtid) + "]", ResultWidth);
-    }
-    if (ltid > 0) Append(r, " P" + Money(Performance(segrtid, ltid), 4), ResultWidth);
-    return r;
+// The result parts of a result list, cut to the list's result column.
+std::string ResultColumn(std::string text) {
+    if (text.size() > ResultWidth) text.resize(ResultWidth);
+    return text;
 }
+std::string EntryResultPart(const persanmRec& e) { return ResultColumn(EntryResultText(e)); }
+std::string TeamResultPart(const laganmRec& row) { return ResultColumn(TeamResultText(row, false, 4)); }
 
 // Lays out the cells of an entry list along the line, breaking when the
 // next cell would not fit in the column.
@@ -202,6 +157,46 @@ void PrintFeeGroup(int pos, std::string_view word, int count, double fee) {
 }
 
 } // namespace
+
+double KmTime(std::int32_t ltid, std::uint32_t bansize) {
+    return static_cast<double>(ltid) * 100.0 / 6.0 / static_cast<double>(bansize);
+}
+double Performance(std::int32_t segrtid, std::int32_t ltid) {
+    return static_cast<double>(segrtid) / static_cast<double>(ltid) * 100.0;
+}
+
+std::string EntryResultText(const persanmRec& e) {
+    const int plats = e.plats;
+    const std::int32_t ltid = e.ltid, segrtid = e.segrtid;
+    const std::uint32_t bansize = e.bansize;
+    const bool pre = IsPreClass(e.klass.view());
+    std::string r = IsResultState(plats) ? ResultWord(static_cast<TResultCode>(plats)) : PlacingText(plats, e.startande);
+    if (ltid > 0) r += " " + (pre ? BlankPadInt(ltid / 60, 3) : TimeText(4, ltid));
+    if (pre && segrtid >= 1) {
+        r += " [" + BlankPadInt(segrtid / 60, 3) + "]";
+    } else if (segrtid > 0) {
+        r += " [" + TimeText(4, segrtid) + "]";
+        if (ltid - segrtid > 0) r += " [!" + TimeText(4, ltid - segrtid) + "]";
+    }
+    if (bansize != 0) r += " " + BlankPadInt(bansize, 3);
+    if (bansize != 0 && ltid > 0) r += " " + Money(KmTime(ltid, bansize), 2);
+    if (!pre && ltid > 0) r += " P" + Money(Performance(segrtid, ltid), 4);
+    return r;
+}
+
+std::string TeamResultText(const laganmRec& row, bool teamWords, int timeFormat) {
+    const int plats = row.plats;
+    const std::int32_t ltid = row.ltid, segrtid = row.segrtid;
+    if (IsResultState(plats)) return ResultWord(static_cast<TResultCode>(plats), teamWords);
+    std::string r = PlacingText(plats, row.startande);
+    if (ltid > 0) r += " " + TimeText(timeFormat, ltid);
+    if (segrtid > 0) {
+        r += " [" + TimeText(timeFormat, segrtid) + "]";
+        if (ltid - segrtid > 0) r += "[!" + TimeText(timeFormat, ltid - segrtid) + "]";
+    }
+    if (ltid > 0) r += " P" + Money(Performance(segrtid, ltid), 4);
+    return r;
+}
 
 void OrganiserAddressText(TEtikett& label) {
     const ClubData* club = PieceClub();

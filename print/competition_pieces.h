@@ -20,6 +20,8 @@
 //                        (mode 0 only sums); CompetitionGiroTotals(all, notStarted, late)
 //   giro batch:          StartGiroPrint(...); per entrant EntrantGiroText(entry, fee); StopGiroPrint()
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "base/counted.h"
 #include "club/records.h"
@@ -34,6 +36,21 @@ void OrganiserAddressText(TEtikett& label);
 void EntrantGiroFill(const persanmRec& entry, double fee);
 // EntrantGiroFill, then the form of the club's kind on the running giro job.
 void EntrantGiroText(const persanmRec& entry, double fee);
+
+// Minutes per kilometre of a run time (seconds) over a course (metres), and
+// the performance figure: the winner's time in per cent of the own time.
+double KmTime(std::int32_t ltid, std::uint32_t bansize);
+double Performance(std::int32_t segrtid, std::int32_t ltid);
+
+// The result of an individual entry in a result list, uncut: the result
+// word of a state or the placing (right-aligned in 3) and " [starters]";
+// then the run time (minutes in a "PRE" class), the winner's time and the
+// gap, the course length, the time per kilometre and the " P" figure.
+std::string EntryResultText(const persanmRec& e);
+// The result of a team row: the result word of a state (with teamWords the
+// team grid's meanings of -5 and -11), else the placing, starters, run time,
+// winner's time and gap (in TimeText's timeFormat) and the " P" figure.
+std::string TeamResultText(const laganmRec& row, bool teamWords, int timeFormat);
 
 // One group of a member's entries: how many, their fees, their extra fees.
 struct EntryTotals {

@@ -13,6 +13,7 @@
 #include "base/ui/kit.h"
 #include "exchange/mail_sender.h"
 #include "exchange/ui/mail_dialog.h"
+#include "print/screen_views.h"
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/competition_register_window.h"
 #include "registers/ui/member_register_window.h"
@@ -134,6 +135,12 @@ void TMainForm::RunCommandRow(const CommandRow& row) {
         case MainOp::ShowSendEmailForm:
             ShowSendEmailForm(this);
             break;
+        case MainOp::MemberListView: MemberListView(*club_, Handle(this)); break;
+        case MainOp::ClassCheckView: ClassCheckView(*club_, Handle(this)); break;
+        case MainOp::MemberEntriesView: MemberEntriesView(*club_, Handle(this)); break;
+        case MainOp::BadgeView: BadgeView(*club_, Handle(this)); break;
+        case MainOp::CompetitionView: CompetitionView(*club_, Handle(this), row.arg); break;
+        case MainOp::ResultExchangeView: ResultExchangeView(*club_, Handle(this)); break;
         case MainOp::CloseProgram:
             closeExecute();
             return;

@@ -10,6 +10,16 @@
 
 namespace gridtest {
 
+// A viewer window double: its table, its status text and how often it was shown.
+struct FakeWindow : GridWindow {
+    GridModel model;
+    std::string status;
+    int shown = 0;
+    GridModel& Model() override { return model; }
+    void ShowStatus(std::string_view text) override { status = text; }
+    void ShowViewer() override { ++shown; }
+};
+
 // Every character 6 pixels wide, at 100 %.
 inline void Measure(GridModel& g) {
     std::array<double, 256> w{};

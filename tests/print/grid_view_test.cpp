@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "print/grid_view.h"
+#include "tests/print/grid_fixture.h"
 
 namespace {
 
-struct FakeWindow : GridWindow {
-    GridModel model;
-    std::string status;
-    int shown = 0;
-    GridModel& Model() override { return model; }
-    void ShowStatus(std::string_view text) override { status = text; }
-    void ShowViewer() override { ++shown; }
-};
+using gridtest::FakeWindow;
 
 class GridViewTest : public ::testing::Test {
 protected:

@@ -243,7 +243,9 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
     }
     for (const char* on : {"v00", "s01", "r07", "skapanya1", "kopiera1", "tbKopiera", "indexbygg1",
                            "raderaallamedl", "avsluta", "freningen1", "medlemmar1", "tvlingar1", "new", "change",
-                           "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar", "importera", "skickaEmail"})
+                           "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar",
+                           "medlemslista2", "klasskontroll2", "fullanmlningsrapport1", "markestagning2",
+                           "inbjudningar2", "anmlningar2", "resultat2", "resultatbrs2", "importera", "skickaEmail"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
     for (const char* off : {"resultat1", "datasql1"})
         EXPECT_FALSE(CommandUsable(*FindCommand(off), all)) << off;

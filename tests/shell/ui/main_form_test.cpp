@@ -312,6 +312,38 @@ TEST_F(MainFormTest, AFailureEndsOnlyTheCommand) {
     EXPECT_TRUE(window == nullptr);
 }
 
+TEST_F(MainFormTest, AViewCommandPicksAndLeavesAViewerOverTheWindow) {
+    ScriptedDialogRunner runner;
+    EXPECT_EQ(Run([&](TMainForm& w) {
+                  ASSERT_TRUE(w.Trigger("skapanya1"));
+                  AddClub(w, "OK Sydost");
+                  ASSERT_TRUE(w.Trigger("v00"));
+                  ClubData& club = w.club();
+                  club.NewMedlRec();
+                  club.CurMedl->lastname = "Berg";
+                  club.CurMedl->firstname = "Per";
+                  club.CurMedl->aktiv = "H21";
+                  club.CurMedl->persnr = "";
+                  std::int32_t rec = 0;
+                  club.AddMember(true, rec);
+                  ASSERT_TRUE(IsamSuccess) << IsamError;
+                  w.UpdateMenus();
+                  runner.Then([](QDialog& d) {
+                      d.findChild<QPushButton*>("allbtn")->click();
+                      d.findChild<QPushButton*>("okBtn")->click();
+                  });
+                  ASSERT_TRUE(w.Trigger("klasskontroll2"));
+                  EXPECT_EQ(runner.pending(), 0u);
+                  QWidget* viewer = nullptr;
+                  for (QWidget* c : w.findChildren<QWidget*>())
+                      if (c->isWindow() && c->windowTitle().contains("klasskontroll")) viewer = c;
+                  ASSERT_NE(viewer, nullptr);
+                  EXPECT_TRUE(viewer->isVisible());
+                  EXPECT_TRUE(viewer->windowTitle().startsWith(QString::fromUtf8("KanvoW64: klasskontroll: OK Sydost ")));
+              }),
+              0);
+}
+
 TEST_F(MainFormTest, CommandsWithoutTheirWindowsStayOff) {
     EXPECT_EQ(Run([&](TMainForm& w) {
                   ASSERT_TRUE(w.Trigger("skapanya1"));
