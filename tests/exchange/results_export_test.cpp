@@ -22,20 +22,7 @@ namespace {
 using exchangetest::GoldenPath;
 using testsupport::ReadFileBytes;
 
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) {
-            out.push_back(bytes.substr(at));
-            break;
-        }
-        out.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+using exchangetest::CrLfLines;
 
 void ExpectGolden(const std::string& name, const std::string& bytes) {
     const std::string path = GoldenPath(name);
@@ -172,7 +159,7 @@ TEST_F(ResultsExportTest, VenturaFileOfThePickedCompetitions) {
     const std::string bytes = ReadFileBytes(answer);
     ExpectGolden("resultat.mdl", bytes);
 
-    const auto lines = Lines(bytes);
+    const auto lines = CrLfLines(bytes);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], std::string("; ") + exchangetest::SampleCaption);
     EXPECT_EQ(lines[1], "");
@@ -209,7 +196,7 @@ TEST_F(ResultsExportTest, PageOfThePickedCompetitions) {
     const std::string bytes = ReadFileBytes(answer);
     ExpectGolden("resultat.htm", bytes);
 
-    const auto lines = Lines(bytes);
+    const auto lines = CrLfLines(bytes);
     ASSERT_GE(lines.size(), 10u);
     EXPECT_EQ(lines[0], "<HTML>") << "a page has no comment line";
     EXPECT_EQ(lines[3], "<title> Resultatb&ouml;rs: OK Resultat  2031-04-02</title>");

@@ -18,20 +18,7 @@ namespace {
 using exchangetest::GoldenPath;
 using testsupport::ReadFileBytes;
 
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) {
-            out.push_back(bytes.substr(at));
-            break;
-        }
-        out.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+using exchangetest::CrLfLines;
 
 TEST(SqlValues, EveryValueStaysOneLiteral) {
     struct Case {
@@ -93,7 +80,7 @@ TEST_F(SqlExportTest, KindXWritesEveryPartUnderItsOwnHeader) {
     EXPECT_TRUE(o.opened && o.closedOk);
     EXPECT_EQ(o.records, 1 + 1 + 4 + 5);  // the club part, the member part's header and members, the competitions
 
-    const auto lines = Lines(bytes);
+    const auto lines = CrLfLines(bytes);
     ASSERT_GT(lines.size(), 40u);
     const std::vector<std::string> head = {
         std::string("# ") + exchangetest::SampleCaption,
@@ -154,10 +141,10 @@ TEST_F(SqlExportTest, KindXWritesEveryPartUnderItsOwnHeader) {
 
 TEST_F(SqlExportTest, EachKindWritesItsParts) {
     BuildSampleClub();
-    const auto all = Lines(Run('X'));
-    const auto club = Lines(Run('K'));
-    const auto members = Lines(Run('M'));
-    const auto data = Lines(Run('A'));
+    const auto all = CrLfLines(Run('X'));
+    const auto club = CrLfLines(Run('K'));
+    const auto members = CrLfLines(Run('M'));
+    const auto data = CrLfLines(Run('A'));
     // 'X' is the channel's line, SET NAMES, then the three parts as each kind writes them alone.
     std::vector<std::string> joined(club.begin(), club.end());
     joined.insert(joined.end(), members.begin() + 2, members.end());
@@ -173,7 +160,7 @@ TEST_F(SqlExportTest, EachKindWritesItsParts) {
 TEST_F(SqlExportTest, AnEmptyMemberFileGivesTheTableAndNoStatement) {
     MakeClubFile();
     AddClub("Tomma klubben");
-    const auto lines = Lines(Run('M'));
+    const auto lines = CrLfLines(Run('M'));
     ASSERT_EQ(lines.size(), 2u + 3 + 2 + 15 + 2 + 1);
     EXPECT_EQ(lines[lines.size() - 3], ");");
     EXPECT_EQ(lines[lines.size() - 2], "");
@@ -183,7 +170,7 @@ TEST_F(SqlExportTest, AnEmptyMemberFileGivesTheTableAndNoStatement) {
 TEST_F(SqlExportTest, AClubNameCannotLeaveItsCommentLine) {
     MakeClubFile();
     AddClub("OK\r\ndrop table x; #");
-    const auto lines = Lines(Run('K'));
+    const auto lines = CrLfLines(Run('K'));
     EXPECT_EQ(lines[2], "# OK  drop table x; # 2031-04-02 19:20:05");
     EXPECT_NE(lines[13].find("values ('OK\\r\\ndrop table x; #', "), std::string::npos) << lines[13];
 }
@@ -224,7 +211,7 @@ TEST_F(SqlExportTest, CancelEndsTheMemberPartAfterTheMemberInHandAndWritesNoData
     answer = out.file("x.sql");
     const ExportOutcome o = SqlExport(*club, RecordingCounterWindows::Owner(), 'X');
     EXPECT_TRUE(o.closedOk);
-    const auto lines = Lines(ReadFileBytes(answer));
+    const auto lines = CrLfLines(ReadFileBytes(answer));
     int inserts = 0;
     for (const std::string& l : lines) inserts += l.rfind("insert into MedlZelm_medlem ", 0) == 0;
     EXPECT_EQ(inserts, 1);
@@ -249,7 +236,7 @@ TEST_F(SqlExportTest, WithoutItsFilesOrClubDataTheScriptIsNotAskedFor) {
     answer = out.file("k.sql");
     EXPECT_TRUE(SqlExport(NoWindow, 'K').closedOk);
     InstallClubData(nullptr);
-    EXPECT_EQ(Lines(ReadFileBytes(answer))[2], "# Utan ssong 2031-04-02 19:20:05");
+    EXPECT_EQ(CrLfLines(ReadFileBytes(answer))[2], "# Utan ssong 2031-04-02 19:20:05");
 }
 
 } // namespace
