@@ -219,27 +219,49 @@ std::string DosToAnsi(std::string_view text) {
 // Texts are always written in Windows-1252.
 std::string AnsiToDos(std::string_view text) { return std::string(text); }
 
+namespace {
+
+// The entity of a Swedish letter, or nothing for any other byte.
+std::string_view LetterEntity(unsigned char c) {
+    switch (c) {
+        case 0xC4: return "&Auml;";
+        case 0xC5: return "&Aring;";
+        case 0xC6: return "&AElig;";
+        case 0xC9: return "&Eacute;";
+        case 0xD6: return "&Ouml;";
+        case 0xDC: return "&Uuml;";
+        case 0xE4: return "&auml;";
+        case 0xE5: return "&aring;";
+        case 0xE6: return "&aelig;";
+        case 0xE9: return "&eacute;";
+        case 0xF6: return "&ouml;";
+        case 0xFC: return "&uuml;";
+        default: return {};
+    }
+}
+
+}  // namespace
+
 std::string HtmlEntities(std::string_view text) {
     std::string s;
     for (const char ch : text) {
-        switch (static_cast<unsigned char>(ch)) {
-            case 0xC4: s += "&Auml;"; break;
-            case 0xC5: s += "&Aring;"; break;
-            case 0xC6: s += "&AElig;"; break;
-            case 0xC9: s += "&Eacute;"; break;
-            case 0xD6: s += "&Ouml;"; break;
-            case 0xDC: s += "&Uuml;"; break;
-            case 0xE4: s += "&auml;"; break;
-            case 0xE5: s += "&aring;"; break;
-            case 0xE6: s += "&aelig;"; break;
-            case 0xE9: s += "&eacute;"; break;
-            case 0xF6: s += "&ouml;"; break;
-            case 0xFC: s += "&uuml;"; break;
-            default: s += ch; break;
-        }
+        const std::string_view entity = LetterEntity(static_cast<unsigned char>(ch));
+        if (entity.empty()) s += ch;
+        else s += entity;
         if (s.size() >= kMaxText) break;
     }
     return Cut(std::move(s), kMaxText);
+}
+
+std::string HtmlEntitiesUncut(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    for (const char ch : text) {
+        const std::string_view entity = LetterEntity(static_cast<unsigned char>(ch));
+        if (entity.empty()) s += ch;
+        else s += entity;
+    }
+    return s;
 }
 
 std::string HtmlEscape(std::string_view text) {

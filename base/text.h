@@ -46,6 +46,8 @@ char32_t Cp850ToUnicode(unsigned char b);
 std::string AnsiToDos(std::string_view text);  // does nothing: texts are written in Windows-1252
 // Swedish letters as HTML entities, the result cut to 255 characters.
 std::string HtmlEntities(std::string_view text);
+// The same without the cut, for markup lines of any length.
+std::string HtmlEntitiesUncut(std::string_view text);
 // & < > " as entities (&amp; first): for a piece of data before markup is added.
 std::string HtmlEscape(std::string_view text);
 std::string VenturaChar(unsigned char c);

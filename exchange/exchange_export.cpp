@@ -30,15 +30,21 @@ std::string FirstThreeFields(std::string_view line) {
     return std::string(at == std::string_view::npos ? line : line.substr(0, at));
 }
 
+} // namespace
+
 // The commands are offered only while their files are open; should one run
 // without them, it says so instead of reading a file that is not there.
-bool FilesReady(const ClubData& club, bool season) {
+bool ExportFilesReady(const ClubData& club, bool season) {
     if (club.MedlFileOpen && club.CurInfo && (!season || club.SeasonFilesOpen)) return true;
     ShowMessageLine(39);
     return false;
 }
 
-} // namespace
+ClubData* InstalledExportClub() {
+    ClubData* club = InstalledClubData();
+    if (!club) ShowMessageLine(39);
+    return club;
+}
 
 bool ExchangeWriter::Write(std::string_view line) { return WriteIxportLine(line); }
 
@@ -72,6 +78,17 @@ ExportOutcome CloseExport(const ExchangeWriter& writer, bool opened) {
     return out;
 }
 
+void EntryMemberNames(ClubData& club, const persanmRec& entry, std::string_view unknownFirst, std::string& first,
+                      std::string& last) {
+    std::int32_t rec = 0;
+    if (club.FindEntryMember(entry, rec)) {
+        first = club.CurMedl->firstname.str();
+        last = club.CurMedl->lastname.str();
+    } else {
+        first = std::string(unknownFirst);
+        last = std::string(UnknownLastName);
+    }
+}
 
 std::int32_t WriteLagMedlAnm(ClubData& club, ExchangeWriter& writer) {
     std::int32_t written = 0;
@@ -90,15 +107,8 @@ std::int32_t WriteLagMedlAnm(ClubData& club, ExchangeWriter& writer) {
     for (int i = 1; i <= MaxEntries; ++i) {
         const persanmRec& entry = club.CurAnm->persAnm[i];
         if (entry.prec <= 0) continue;
-        std::int32_t rec = 0;
         std::string first, last;
-        if (club.FindEntryMember(entry, rec)) {
-            first = club.CurMedl->firstname.str();
-            last = club.CurMedl->lastname.str();
-        } else {
-            first = std::string(UnknownFirstName);
-            last = std::string(UnknownLastName);
-        }
+        EntryMemberNames(club, entry, UnknownFirstName, first, last);
         record(TagMedlAnm, MedlAnmLine(entry, first, last, writer.changedFields()));
     }
     return written;
@@ -139,7 +149,7 @@ std::int32_t WriteCompetitionSections(ClubData& club, ExchangeWriter& writer) {
 
 ExportOutcome ExportPersoner(ClubData& club, WindowHandle owner) {
     ExchangeWriter writer(';');
-    if (!FilesReady(club, false)) return {};
+    if (!ExportFilesReady(club, false)) return {};
     if (!OpenExportFile(owner, ';', 11, ExchangeFilter, ExchangeExtension)) return CloseExport(writer, false);
     const std::int32_t total = FileLen(club.MedlFile) - 1;
     std::int32_t rec = 0;
@@ -163,7 +173,7 @@ ExportOutcome ExportPersoner(ClubData& club, WindowHandle owner) {
 
 ExportOutcome ExportBas(ClubData& club, WindowHandle owner) {
     ExchangeWriter writer(';');
-    if (!FilesReady(club, false)) return {};
+    if (!ExportFilesReady(club, false)) return {};
     if (!OpenExportFile(owner, ';', 3, ExchangeFilter, ExchangeExtension)) return CloseExport(writer, false);
     const InfoRec& info = *club.CurInfo;
     const bool ok = writer.Write(ExchangeHeaderClubLine(';', true, info.Klubb.view()));
@@ -176,7 +186,7 @@ ExportOutcome ExportBas(ClubData& club, WindowHandle owner) {
 
 ExportOutcome ExportTavlingar(ClubData& club, WindowHandle owner) {
     ExchangeWriter writer(';');
-    if (!FilesReady(club, true)) return {};
+    if (!ExportFilesReady(club, true)) return {};
     if (!OpenExportFile(owner, ';', 9, ExchangeFilter, ExchangeExtension)) return CloseExport(writer, false);
     WriteCompetitionSections(club, writer);
     return CloseExport(writer, true);
@@ -187,12 +197,8 @@ namespace {
 // Without club data there are no files to export.
 template <typename Export>
 ExportOutcome WithInstalled(Export run, WindowHandle owner) {
-    ClubData* club = InstalledClubData();
-    if (!club) {
-        ShowMessageLine(39);
-        return {};
-    }
-    return run(*club, owner);
+    ClubData* club = InstalledExportClub();
+    return club ? run(*club, owner) : ExportOutcome{};
 }
 
 } // namespace

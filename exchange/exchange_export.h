@@ -35,6 +35,14 @@ ExportOutcome ExportPersoner(ClubData& club, WindowHandle owner);
 ExportOutcome ExportBas(ClubData& club, WindowHandle owner);
 ExportOutcome ExportTavlingar(ClubData& club, WindowHandle owner);
 
+// The club data of the main window's export commands; without one, message
+// 39 ("Databas ej vald/ datafiler saknas!") on the line and nullptr.
+ClubData* InstalledExportClub();
+// Whether the files an export reads are open (the club with its member
+// file; with season also the season's files); if not, message 39 on the
+// line.
+bool ExportFilesReady(const ClubData& club, bool season);
+
 // Writes the lines of the format through the open channel and counts the
 // fields that were fitted.
 class ExchangeWriter {
@@ -65,6 +73,12 @@ bool OpenExportFile(WindowHandle owner, char commentChar, int counterSize, std::
 // the channel's reason stays there instead, after a cancel the line as it
 // was.
 ExportOutcome CloseExport(const ExchangeWriter& writer, bool opened);
+
+// The names of an entry's member as the member file has them (the shared
+// lookup), or the placeholder names with the first name spelt as the file
+// being written spells it.
+void EntryMemberNames(ClubData& club, const persanmRec& entry, std::string_view unknownFirst, std::string& first,
+                      std::string& last);
 
 // The "*Laganm" or "*MedlAnm" records of the current competition (CurAnm
 // with its team record CurLag): the team rows when the totals row counts

@@ -22,6 +22,8 @@ packages=(
   # e-mail: SMTP over libcurl with OpenSSL, the password in the desktop keyring,
   # and the local SMTP server of the mail tests
   libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev python3-aiosmtpd
+  # the SQL script loaded into a server of the test's own
+  mariadb-server mariadb-client
   # fonts: metric twins of Arial, Times New Roman and Courier New
   fonts-liberation2 fonts-dejavu-core
 )

@@ -175,6 +175,13 @@ TEST(Markup, HtmlEntitiesCutAt255EvenInsideAnEntity) {
     EXPECT_EQ(got.substr(245), "&Aring;&Ar");
 }
 
+TEST(Markup, HtmlEntitiesUncutKeepsEveryLetter) {
+    const std::string got = HtmlEntitiesUncut(std::string(100, '\xC5') + "x");
+    EXPECT_EQ(got.size(), 701u);
+    EXPECT_EQ(got.substr(693), "&Aring;x");
+    EXPECT_EQ(HtmlEntitiesUncut(Ansi("Åsa <ø>")), HtmlEntities(Ansi("Åsa <ø>")));
+}
+
 TEST(Markup, HtmlEscape) {
     EXPECT_EQ(HtmlEscape("a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d'");
     EXPECT_EQ(HtmlEscape("&lt;"), "&amp;lt;");
