@@ -13,6 +13,7 @@
 #include "base/ui/kit.h"
 #include "exchange/mail_sender.h"
 #include "exchange/ui/mail_dialog.h"
+#include "print/batches.h"
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/competition_register_window.h"
 #include "registers/ui/member_register_window.h"
@@ -134,6 +135,11 @@ void TMainForm::RunCommandRow(const CommandRow& row) {
         case MainOp::ShowSendEmailForm:
             ShowSendEmailForm(this);
             break;
+        case MainOp::MemberLabels: MemberLabels(Handle(this)); break;
+        case MainOp::MemberFeeGiroForms: MemberFeeGiroForms(Handle(this)); break;
+        case MainOp::CompetitionLabels: CompetitionLabels(Handle(this)); break;
+        case MainOp::CompetitionGiroForms: CompetitionGiroForms(Handle(this)); break;
+        case MainOp::MemberCompetitionGiro: MemberCompetitionGiro(Handle(this)); break;
         case MainOp::CloseProgram:
             closeExecute();
             return;

@@ -245,6 +245,8 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
                            "raderaallamedl", "avsluta", "freningen1", "medlemmar1", "tvlingar1", "new", "change",
                            "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar", "importera", "skickaEmail"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
+    for (const char* on : {"etiketter1", "giromedlemsavgifter1", "etiketter2", "girotvling1", "giromedlem1"})
+        EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
     for (const char* off : {"resultat1", "datasql1"})
         EXPECT_FALSE(CommandUsable(*FindCommand(off), all)) << off;
 }
