@@ -195,8 +195,8 @@ constexpr OpInfo kOps[] = {
     {Op::CompetitionView, "CompetitionView", true},
     {Op::ResultExchangeView, "ResultExchangeView", true},
     {Op::MemberListReport, "MemberListReport", false},
-    {Op::MemberLabels, "MemberLabels", false},
-    {Op::MemberFeeGiroForms, "MemberFeeGiroForms", false},
+    {Op::MemberLabels, "MemberLabels", true},
+    {Op::MemberFeeGiroForms, "MemberFeeGiroForms", true},
     {Op::ClassCheckReport, "ClassCheckReport", false},
     {Op::EntryFormReport, "EntryFormReport", false},
     {Op::RenumberEntryNumbers, "RenumberEntryNumbers", false},
@@ -209,9 +209,9 @@ constexpr OpInfo kOps[] = {
     {Op::ExportResultsVentura, "ExportResultsVentura", false},
     {Op::ResultExchangeReport, "ResultExchangeReport", false},
     {Op::ExportResultsHtml, "ExportResultsHtml", false},
-    {Op::CompetitionLabels, "CompetitionLabels", false},
-    {Op::CompetitionGiroForms, "CompetitionGiroForms", false},
-    {Op::MemberCompetitionGiro, "MemberCompetitionGiro", false},
+    {Op::CompetitionLabels, "CompetitionLabels", true},
+    {Op::CompetitionGiroForms, "CompetitionGiroForms", true},
+    {Op::MemberCompetitionGiro, "MemberCompetitionGiro", true},
 };
 
 const OpInfo& InfoOf(MainOp op) {

@@ -13,6 +13,7 @@
 #include "base/ui/kit.h"
 #include "exchange/mail_sender.h"
 #include "exchange/ui/mail_dialog.h"
+#include "print/batches.h"
 #include "print/screen_views.h"
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/competition_register_window.h"
@@ -141,6 +142,11 @@ void TMainForm::RunCommandRow(const CommandRow& row) {
         case MainOp::BadgeView: BadgeView(*club_, Handle(this)); break;
         case MainOp::CompetitionView: CompetitionView(*club_, Handle(this), row.arg); break;
         case MainOp::ResultExchangeView: ResultExchangeView(*club_, Handle(this)); break;
+        case MainOp::MemberLabels: MemberLabels(Handle(this)); break;
+        case MainOp::MemberFeeGiroForms: MemberFeeGiroForms(Handle(this)); break;
+        case MainOp::CompetitionLabels: CompetitionLabels(Handle(this)); break;
+        case MainOp::CompetitionGiroForms: CompetitionGiroForms(Handle(this)); break;
+        case MainOp::MemberCompetitionGiro: MemberCompetitionGiro(Handle(this)); break;
         case MainOp::CloseProgram:
             closeExecute();
             return;

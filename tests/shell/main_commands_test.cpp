@@ -247,6 +247,8 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
                            "medlemslista2", "klasskontroll2", "fullanmlningsrapport1", "markestagning2",
                            "inbjudningar2", "anmlningar2", "resultat2", "resultatbrs2", "importera", "skickaEmail"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
+    for (const char* on : {"etiketter1", "giromedlemsavgifter1", "etiketter2", "girotvling1", "giromedlem1"})
+        EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
     for (const char* off : {"resultat1", "datasql1"})
         EXPECT_FALSE(CommandUsable(*FindCommand(off), all)) << off;
 }

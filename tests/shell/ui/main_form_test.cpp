@@ -358,6 +358,30 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsStayOff) {
               0);
 }
 
+TEST_F(MainFormTest, TheMemberLabelsStartFromTheReportsMenu) {
+    ScriptedDialogRunner runner;
+    EXPECT_EQ(Run([&](TMainForm& w) {
+                  ASSERT_TRUE(w.Trigger("skapanya1"));
+                  AddClub(w, "OK Sydost");
+                  ASSERT_TRUE(w.Trigger("v00"));
+                  EXPECT_FALSE(Enabled(w, "etiketter1")) << "no members yet";
+                  ClubData& club = w.club();
+                  club.NewMedlRec();
+                  club.CurMedl->lastname = "Berg";
+                  std::int32_t rec = 0;
+                  club.AddMember(true, rec);
+                  ASSERT_TRUE(IsamSuccess) << IsamError;
+                  w.UpdateMenus();
+                  // The batch asks for the member filter first; cancelled, nothing is printed.
+                  runner.Then([](QDialog& d) { d.reject(); });
+                  ASSERT_TRUE(w.Trigger("etiketter1"));
+                  EXPECT_EQ(runner.titles.size(), 1);
+                  EXPECT_EQ(runner.pending(), 0u);
+                  EXPECT_EQ(runner.unexpected, 0);
+              }),
+              0);
+}
+
 TEST_F(MainFormTest, ASecondCopyIsRefusedAndCreatesNothing) {
     InstanceLock other(InstanceLockName);
     other.Acquire();
