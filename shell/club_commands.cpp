@@ -5,7 +5,10 @@
 #include "base/codepage.h"
 #include "club/file_care.h"
 #include "exchange/exchange_export.h"
+#include "exchange/badge_export.h"
 #include "exchange/exchange_import.h"
+#include "exchange/results_export.h"
+#include "exchange/sql_export.h"
 
 void SelectDatabase(ClubData& club, int n) {
     club.CloseDatabaseFiles();
@@ -99,6 +102,10 @@ bool RunClubCommand(ClubData& club, const CommandRow& row, FileCareServices& car
         case MainOp::ExportPersoner: ExportPersoner(club, WindowHandle{owner}); return true;
         case MainOp::ExportTavlingar: ExportTavlingar(club, WindowHandle{owner}); return true;
         case MainOp::StartImport: StartImport(club, WindowHandle{owner}); return true;
+        case MainOp::SqlExport: SqlExport(club, WindowHandle{owner}, static_cast<char>(row.arg)); return true;
+        case MainOp::ExportBadgesVentura: ExportBadgesVentura(club, WindowHandle{owner}); return true;
+        case MainOp::ExportResultsVentura: ExportResultsVentura(club, WindowHandle{owner}); return true;
+        case MainOp::ExportResultsHtml: ExportResultsHtml(club, WindowHandle{owner}); return true;
         default: return false;
     }
 }

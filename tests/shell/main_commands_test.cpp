@@ -245,7 +245,8 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
                            "raderaallamedl", "avsluta", "freningen1", "medlemmar1", "tvlingar1", "new", "change",
                            "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar",
                            "medlemslista2", "klasskontroll2", "fullanmlningsrapport1", "markestagning2",
-                           "inbjudningar2", "anmlningar2", "resultat2", "resultatbrs2", "importera", "skickaEmail"})
+                           "inbjudningar2", "anmlningar2", "resultat2", "resultatbrs2", "importera", "skickaEmail",
+                           "medlemmar4", "sqlfreningen1", "resventura", "reshtml", "mtagningventura"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
     for (const char* on : {"etiketter1", "giromedlemsavgifter1", "etiketter2", "girotvling1", "giromedlem1"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
