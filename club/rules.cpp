@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/codepage.h"
+#include "club/club_data.h"
 
 namespace {
 constexpr std::size_t ClassLen = 8;
@@ -240,4 +241,41 @@ void SplitDayDate(bool shortDate, std::string_view text, std::string& day, std::
     while (b < text.size() && text[b - 1] == ' ') ++b;
     const std::size_t start = shortDate ? b + 2 : b;
     date = start <= text.size() ? std::string(text.substr(start - 1, 10)) : std::string();
+}
+
+int BirthYearInWindow(int yy, int currentYear) {
+    const int century = currentYear - currentYear % 100;
+    return yy <= currentYear % 100 ? century + yy : century - 100 + yy;
+}
+
+int PersnrBirthYear(std::string_view persnr, int currentYear) {
+    if (persnr.size() < 2 || !IsDigit(persnr[0]) || !IsDigit(persnr[1])) return -1;
+    return BirthYearInWindow((persnr[0] - '0') * 10 + (persnr[1] - '0'), currentYear);
+}
+
+bool BestBadgeTable::Raise(std::int32_t rec, int mark) {
+    if (rec < 1 || rec > Size) return false;
+    if (mark < 0 || mark > bcYouthMaster) mark = bcNone;
+    if (mark > best_[rec]) best_[rec] = static_cast<std::uint8_t>(mark);
+    return true;
+}
+
+std::uint8_t BestBadgeTable::Best(std::int32_t rec) const { return rec < 1 || rec > Size ? 0 : best_[rec]; }
+
+int FillBestBadges(ClubData& club, BestBadgeTable& best, const std::function<void(int competition, int row)>& progress) {
+    best.Clear();
+    int skipped = 0;
+    std::int32_t rec = 0;
+    bool found = false, fileEnd = false;
+    club.FindCompetition(ClearRtn, "", rec, found, fileEnd);
+    for (int i = 1;; ++i) {
+        club.FindCompetition(NextRtn, "", rec, found, fileEnd);
+        if (!found) break;
+        for (int j = 1; j <= MaxEntries; ++j) {
+            if (progress) progress(i, j);
+            const persanmRec& e = club.CurAnm->persAnm[j];
+            if (e.prec > 0 && !best.Raise(e.prec, e.mark)) ++skipped;
+        }
+    }
+    return skipped;
 }

@@ -2,7 +2,9 @@
 // The club's rules on classes, fees, badges and member fee categories.
 // Class designations are Windows-1252 texts of at most 8 characters; every
 // "contains" test is a case-sensitive search anywhere in the designation.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,3 +42,37 @@ void RemoveFromFeeCategory(InfoRec& info, const MedlRec& medl);
 // most 7 characters) and the date (at most 10; without its century when
 // shortDate).
 void SplitDayDate(bool shortDate, std::string_view text, std::string& day, std::string& date);
+
+// --- shared by the class checks and the badge reports, views and exports ---
+
+// The four-digit year of a two-digit birth year yy (0..99) seen from
+// currentYear: a year up to the current two digits is in the current
+// century, a later one in the century before (00 is a valid year).
+int BirthYearInWindow(int yy, int currentYear);
+// The birth year of a personal number, its first two characters read as yy
+// through the window; -1 when they are not two digits.
+int PersnrBirthYear(std::string_view persnr, int currentYear);
+
+// The highest badge each member won in a season, by member record number
+// 1..Size. Record numbers outside the table are not stored: Raise says so,
+// and the caller skips the entry and tells the user.
+class BestBadgeTable {
+public:
+    static constexpr int Size = 1600;
+    void Clear() { best_.fill(0); }
+    // Keeps the larger of the stored badge and `mark`; a damaged mark (above
+    // the ten codes) counts as no badge. False when rec is outside 1..Size.
+    bool Raise(std::int32_t rec, int mark);
+    // The member's best badge; 0 outside 1..Size.
+    std::uint8_t Best(std::int32_t rec) const;
+
+private:
+    std::array<std::uint8_t, Size + 1> best_{};
+};
+
+class ClubData;
+// Fills the table from every entry of the current season's competitions, in
+// key order. progress(i, row) is called before each entry row of the i-th
+// competition (from 1). Returns the number of entries skipped because
+// their record number is outside the table.
+int FillBestBadges(ClubData& club, BestBadgeTable& best, const std::function<void(int competition, int row)>& progress);

@@ -332,3 +332,42 @@ TEST(SplitDayDate, WeekdayAndDate) {
     }
 }
 } // namespace
+
+TEST(BirthYearWindow, TwoDigitsUpToTheCurrentYearAreThisCentury) {
+    struct Case {
+        int yy, current, year;
+    } const cases[] = {
+        {0, 2025, 2000},  // 00 is a year, not "none"
+        {25, 2025, 2025}, {26, 2025, 1926}, {99, 2025, 1999}, {81, 2031, 1981}, {0, 2000, 2000}, {1, 2000, 1901},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BirthYearInWindow(c.yy, c.current), c.year) << c.yy << " in " << c.current;
+    EXPECT_EQ(PersnrBirthYear("050612-1234", 2025), 2005);
+    EXPECT_EQ(PersnrBirthYear("810203-1234", 2025), 1981);
+    for (const char* bad : {"", "8", "x10203", " 81020", "-1"}) EXPECT_EQ(PersnrBirthYear(bad, 2025), -1) << bad;
+    // Born in 2000 a runner is 25, not 125; born this year, 0.
+    std::string msg;
+    CheckClassAge(2025, PersnrBirthYear("000101-0000", 2025), "H21", msg);
+    EXPECT_EQ(msg, "");
+    CheckClassAge(2025, PersnrBirthYear("250101-0000", 2025), "H10", msg);
+    EXPECT_EQ(msg, kUnderSix);
+}
+
+TEST(BestBadgeTable, KeepsTheHighestCodeAndRefusesRecordsOutsideIt) {
+    BestBadgeTable best;
+    best.Clear();
+    EXPECT_TRUE(best.Raise(1, bcSilver));
+    EXPECT_TRUE(best.Raise(1, bcBronze));
+    EXPECT_EQ(best.Best(1), bcSilver);
+    EXPECT_TRUE(best.Raise(BestBadgeTable::Size, bcYouthMaster));
+    EXPECT_EQ(best.Best(BestBadgeTable::Size), bcYouthMaster);
+    for (const std::int32_t rec : {0, -1, BestBadgeTable::Size + 1, 32767}) {
+        EXPECT_FALSE(best.Raise(rec, bcGold)) << rec;
+        EXPECT_EQ(best.Best(rec), 0) << rec;
+    }
+    // A damaged code hides no badge that was won.
+    EXPECT_TRUE(best.Raise(7, bcGold));
+    EXPECT_TRUE(best.Raise(7, 200));
+    EXPECT_EQ(best.Best(7), bcGold);
+    best.Clear();
+    EXPECT_EQ(best.Best(1), 0);
+}
