@@ -87,8 +87,10 @@ protected:
         Anm().Arr = Ansi(arr);
         Anm().Tvl = "Tavling";
         Anm().Dag = "Lordag";
-        Anm().iDatum = Ansi(iDatum);
-        Anm().eDatum = Ansi(eDatum);
+        // Deadlines are a weekday of 8 characters and the date.
+        Anm().iDatum = Ansi(std::string("Fredag  ") + iDatum);
+        Anm().eDatum = Ansi(std::string("Fredag  ") + eDatum);
+        Anm().aDatum = Ansi(std::string("Fredag  ") + eDatum);
         Anm().avgo = 100;
         Anm().avge = 120;
         Anm().avgu = 50;
