@@ -243,9 +243,11 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
     }
     for (const char* on : {"v00", "s01", "r07", "skapanya1", "kopiera1", "tbKopiera", "indexbygg1",
                            "raderaallamedl", "avsluta", "freningen1", "medlemmar1", "tvlingar1", "new", "change",
-                           "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar", "importera", "skickaEmail"})
+                           "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar", "importera", "skickaEmail",
+                           "allauppgifter1", "klasskontroll1", "anmlningsblankett1", "fanmrapport", "mtagningutenh",
+                           "anmlningsbrev1", "tbanmbrev", "resultat1", "resutenh"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
-    for (const char* off : {"resultat1", "datasql1"})
+    for (const char* off : {"datasql1"})
         EXPECT_FALSE(CommandUsable(*FindCommand(off), all)) << off;
 }
 
