@@ -376,13 +376,13 @@ void MemberEntriesReport(WindowHandle owner, int mode) {
                 if (mode == 1 || mode == 3) {
                     NeedLines("", 2);
                     if (mode == 1) PrintRule();
-                    PrintText(Ansi("Antal tävlingsanmälningar   : ") + BlankPadInt(mine.entries, 3));
+                    PrintLabelledFigure(Ansi("Antal tävlingsanmälningar   : "), BlankPadInt(mine.entries, 3));
                     if (mode == 1) {
                         PrintAtOrAfter(55, BlankPadReal2(mine.fees, 7));
                         PrintAtOrAfter(65, BlankPadReal2(mine.extras, 7));
                     }
                     PrintLine("");
-                    PrintText(NotStartedLabel("Antal ", Ansi(" anmälningar: ")) + BlankPadInt(mine.notStarted, 3));
+                    PrintLabelledFigure(NotStartedLabel("Antal ", Ansi(" anmälningar: ")), BlankPadInt(mine.notStarted, 3));
                     if (mode == 1) {
                         PrintAtOrAfter(55, BlankPadReal2(mine.notStartedFees, 7));
                         PrintAtOrAfter(65, BlankPadReal2(mine.notStartedExtras, 7));
@@ -419,8 +419,14 @@ void MemberEntriesReport(WindowHandle owner, int mode) {
         PrintLine("");
         NeedLines("", 10);
         PrintRule();
-        auto count = [](std::string_view label, int v) { PrintLine(std::string(label) + BlankPadInt(v, 4)); };
-        auto amount = [](std::string_view label, double v) { PrintLine(std::string(label) + BlankPadReal2(v, 10)); };
+        auto count = [](std::string_view label, int v) {
+            PrintLabelledFigure(label, BlankPadInt(v, 4));
+            PrintLine("");
+        };
+        auto amount = [](std::string_view label, double v) {
+            PrintLabelledFigure(label, BlankPadReal2(v, 10));
+            PrintLine("");
+        };
         count(Ansi("Antal tävlingsanmälningar: "), season.entries);
         count(NotStartedLabel("Antal ", Ansi(" anmäln. : ")), season.notStarted);
         count(Ansi("Därav efteranmälningar   : "), season.late);

@@ -1,5 +1,7 @@
 #include "print/report_pattern.h"
 
+#include <algorithm>
+
 #include "base/config.h"
 #include "base/datetext.h"
 #include "base/report.h"
@@ -37,3 +39,26 @@ std::string CountOfTotal(int count, int total, int width) {
 std::string MemberName(const MedlRec& medl) { return medl.firstname.str() + " " + medl.lastname.str(); }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+void PrintLabelledFigure(std::string_view label, std::string_view value) {
+    const ReportState& s = PrintState();
+    const int cw = std::max(1, s.metrics.avgCharWidth);
+    const int column = PrintColumnStart(s.currentColumn);
+    const int start = (s.cursorX - column + cw / 2) / cw;
+    const std::size_t colon = label.rfind(':');
+    if (colon == std::string_view::npos) {
+        PrintText(label);
+    } else {
+        PrintText(TrimTrailingBlanks(label.substr(0, colon)));
+        // The colon right after a label that reaches its place.
+        PrintTabUnits(std::max((start + static_cast<int>(colon)) * cw, s.cursorX - column));
+        PrintText(label.substr(colon));
+    }
+    const std::size_t first = value.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    const std::string_view digits = value.substr(first);
+    const int end = (start + static_cast<int>(label.size() + value.size())) * cw;
+    const int x = std::max(end - PrintTextWidth(digits), s.cursorX - column + PrintTextWidth(" "));
+    PrintTabUnits(x);
+    PrintText(digits);
+}

@@ -24,3 +24,9 @@ std::string CountOfTotal(int count, int total, int width = 3);
 std::string MemberName(const MedlRec& medl);
 // A text between two double-quote characters.
 std::string Quoted(std::string_view text);
+// A label and its figure as one text of fixed-pitch columns ("Antal ... :
+// " + a right-aligned number), printed at the cursor so that the colons and
+// the figures' last digits line up in a proportional font too: the colon at
+// its character position, the figure ending where its text ends. In a
+// fixed-pitch font the same as printing label + value.
+void PrintLabelledFigure(std::string_view label, std::string_view value);

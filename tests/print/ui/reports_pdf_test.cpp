@@ -139,7 +139,7 @@ TEST_F(ReportsPdfTest, EveryReportWritesACleanPdf) {
         {"klasskontroll.pdf", [] { ClassCheckReport(NoWindow); },
          {"klasskontroll 20", "\"Fel tecken i personnumret, endast numerer tillåtna\"", "Öberg H16 000101-4444", "Antal: 3 [ 5]"}},
         {"blankett.pdf", [] { EntryFormReport(NoWindow); }, {"Tävling: ....", "Antal aktiva medlemmar: 5"}},
-        {"antal.pdf", [] { MemberEntriesReport(NoWindow, 3); }, {"Antal tävlingsanmälningar: 10", "Summa"}},
+        {"antal.pdf", [] { MemberEntriesReport(NoWindow, 3); }, {"Antal tävlingsanmälningar", "1200.00", "Antal anmälda medlemmar"}},
         {"marken.pdf", [] { BadgeReport(NoWindow); }, {"erövrade märken", "Brons", "ungdomens Mästar", "Li Ek"}},
         {"inbjudningar.pdf", [] { CompetitionReport(NoWindow, 1); }, {"tävlingsinbjudningar och anmälningar", "Vårsprinten"}},
         {"resultat.pdf", [] { CompetitionReport(NoWindow, 2); }, {"tävlingsresultat", "IK Hällbergets Orienterare"}},
