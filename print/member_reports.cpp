@@ -32,9 +32,9 @@ public:
         if (restore_) club_.RestoreListFilter();
     }
     // Gathers and shows the pick; false when nothing was chosen.
-    bool Pick(WindowHandle owner, bool sforce, bool fforce, bool nrforce) {
+    bool Pick(WindowHandle owner, bool sforce, bool fforce, bool nrforce, bool sorter = true) {
         MedlPick = std::make_unique<TMedlPick>(club_);
-        MedlPick->InitM(owner, Ansi(MemberCaption), false, true, true, sforce, true, fforce, nrforce);
+        MedlPick->InitM(owner, Ansi(MemberCaption), false, true, sorter, sforce, true, fforce, nrforce);
         return MedlPick->OkExec();
     }
 
@@ -464,7 +464,8 @@ void BadgeReport(WindowHandle owner) {
     if (!club) return;
     ActiveMembersOnly(*club, 0);
     MemberPickScope scope(*club, true);
-    if (!scope.Pick(owner, false, false, false)) return;
+    // In the member file's key order: the groups list names alphabetically.
+    if (!scope.Pick(owner, false, false, false, false)) return;
     const int n = MedlPick->Antal();
     const std::string title = Ansi("erövrade märken");
     OpenCounter(owner, 6, title);

@@ -161,9 +161,12 @@ TEST_F(ReportTest, BadgeReportGroupsMembersByTheirBestBadge) {
     Store();
     NewCompetition("26-06-01", "OK Tva", "2026-05-20", "2026-05-25");
     Entry(a, "H21").mark = 2;  // silver beats the bronze
+    Entry(b, "H21").prec = 1700;  // a damaged row beyond the member file's limit
+    Anm().persAnm[2].mark = 1;
     Store();
     BadgeReport(NoWindow);
     const std::string page = AllPages();
+    EXPECT_EQ(AnsiToUtf8(svc.MessageLineText()), "1 anmälningar med medlemsnummer utanför märkestabellen överhoppade");
     const auto at = [&](const std::string& t) { return page.find(t); };
     ASSERT_NE(at("Silver"), std::string::npos) << page;
     EXPECT_LT(at("Silver"), at("Ada Alm"));
