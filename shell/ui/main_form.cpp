@@ -14,6 +14,8 @@
 #include "exchange/mail_sender.h"
 #include "exchange/ui/mail_dialog.h"
 #include "print/batches.h"
+#include "print/competition_reports.h"
+#include "print/member_reports.h"
 #include "print/screen_views.h"
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/competition_register_window.h"
@@ -150,6 +152,15 @@ void TMainForm::RunCommandRow(const CommandRow& row) {
         case MainOp::CloseProgram:
             closeExecute();
             return;
+        case MainOp::MemberListReport: MemberListReport(Handle(this), row.arg); break;
+        case MainOp::ClassCheckReport: ClassCheckReport(Handle(this)); break;
+        case MainOp::EntryFormReport: EntryFormReport(Handle(this)); break;
+        case MainOp::RenumberEntryNumbers: RenumberEntryNumbers(Handle(this)); break;
+        case MainOp::MemberEntriesReport: MemberEntriesReport(Handle(this), row.arg); break;
+        case MainOp::BadgeReport: BadgeReport(Handle(this)); break;
+        case MainOp::CompetitionReport: CompetitionReport(Handle(this), row.arg); break;
+        case MainOp::EntryLetterReport: EntryLetterReport(Handle(this)); break;
+        case MainOp::ResultExchangeReport: ResultExchangeReport(Handle(this)); break;
         default:
             if (!RunClubCommand(*club_, row, care_, Handle(this).ptr)) return;
             break;

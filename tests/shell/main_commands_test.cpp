@@ -246,11 +246,13 @@ TEST(MainCommandConditions, CommandsNotBuiltStayOffWhateverTheData) {
                            "mnuMedlReg", "tbmedl", "mnuTavlingar", "tbTavlingar",
                            "medlemslista2", "klasskontroll2", "fullanmlningsrapport1", "markestagning2",
                            "inbjudningar2", "anmlningar2", "resultat2", "resultatbrs2", "importera", "skickaEmail",
-                           "medlemmar4", "sqlfreningen1", "resventura", "reshtml", "mtagningventura"})
+                           "medlemmar4", "sqlfreningen1", "resventura", "reshtml", "mtagningventura",
+                           "allauppgifter1", "klasskontroll1", "anmlningsblankett1", "fanmrapport", "mtagningutenh",
+                           "anmlningsbrev1", "tbanmbrev", "resultat1", "resutenh"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
     for (const char* on : {"etiketter1", "giromedlemsavgifter1", "etiketter2", "girotvling1", "giromedlem1"})
         EXPECT_TRUE(CommandUsable(*FindCommand(on), all)) << on;
-    for (const char* off : {"resultat1", "datasql1"})
+    for (const char* off : {"datasql1"})
         EXPECT_FALSE(CommandUsable(*FindCommand(off), all)) << off;
 }
 
