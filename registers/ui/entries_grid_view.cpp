@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QValidator>
@@ -240,6 +241,7 @@ EntryGridDialog::EntryGridDialog(QWidget* owner, EntryGrid& grid, TanmDlg1* indi
     });
     connect(table_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
         grid_.status[4].clear();
+        status_->clearMessage();
         UpdatePanels();
     });
 
@@ -269,6 +271,7 @@ EntryGridDialog::EntryGridDialog(QWidget* owner, EntryGrid& grid, TanmDlg1* indi
     row->addWidget(buttons);
 
     status_ = DialogStatusBar(this);
+    installEventFilter(this);  // after the status bar's own hint filter, so it runs first
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         panels_[i] = new QLabel(status_);
         panels_[i]->setObjectName(QStringLiteral("panel%1").arg(i));
@@ -325,8 +328,23 @@ void EntryGridDialog::FitColumns() {
     table_->setMinimumSize(width, height);
 }
 
+bool EntryGridDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The window's and the grid's own hints give way to the help text or a
+    // check's message of the cell being edited (the buttons' hints do not).
+    if (watched == this && event->type() == QEvent::StatusTip && !grid_.status[4].empty()) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty() && tip != statusTip() && tip != table_->statusTip()) return false;
+        status_->showMessage(ToQt(grid_.status[4]));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void EntryGridDialog::UpdatePanels() {
     for (std::size_t i = 0; i < panels_.size(); ++i) panels_[i]->setText(ToQt(grid_.status[i]));
+    // The help text or a check's message stands over the hint shown there
+    // (a hint message would hide the panel).
+    if (!grid_.status[4].empty()) status_->showMessage(ToQt(grid_.status[4]));
 }
 
 void EntryGridDialog::ApplyCursor() {

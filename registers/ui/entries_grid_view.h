@@ -31,6 +31,9 @@ public:
     void ApplyCursor();
     void UpdatePanels();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FitColumns();
     void PickMembers();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
 #include "registers/entries_grid.h"
+#include "registers/pick.h"
 #include "registers/team_grid.h"
 #include "registers/ui/competition_dialog_view.h"
 #include "registers/ui/dialog_views_qt.h"
@@ -176,6 +178,8 @@ TEST_F(EntriesWindowTest, ABadNumberKeepsTheWindowOpenAndEscRestores) {
         stayed = dlg.isVisible() && dlg.result() != QDialog::Accepted;
         current = dlg.table()->currentIndex().column() + 1;
         status = dlg.findChild<QLabel*>(QStringLiteral("panel4"))->text();
+        EXPECT_EQ(dlg.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage(), status)
+            << "the message is not hidden by the window's hint";
         EXPECT_EQ(current, probe.ColumnOfKind(6));
         Key(&dlg, Qt::Key_Escape);  // the editor first
         Key(&dlg, Qt::Key_Escape);  // then the window
@@ -233,6 +237,43 @@ TEST_F(EntriesWindowTest, DraggingAColumnMovesItInTheLayout) {
     });
     EXPECT_TRUE(ShowIndividualEntries(Handle(&mainWindow), *club));
     EXPECT_EQ(club->CurInfo->anmFormData1[1], 4);
+}
+
+TEST_F(EntriesWindowTest, FetchedMembersOpenTheClassCellOfTheFirstNewRow) {
+    club->NewMedlRec();
+    club->CurMedl->lastname = "Berg";
+    club->CurMedl->firstname = "Olle";
+    club->CurMedl->aktiv = "H21";
+    club->CurMedl->avgkod = "SE";
+    std::int32_t rec = 0;
+    club->AddMember(true, rec);
+    ASSERT_TRUE(IsamSuccess);
+    Entry(3, 900, "Gammal", "Rad", "H35", fgOther);  // entries after this one
+    ScopedDialogView<PickDialogModel> pick([](WindowHandle, PickDialogModel& m) {
+        m.SetSelected(0, true);
+        return true;
+    });
+    int row = 0, col = 0;
+    bool editing = false;
+    QString klass;
+    runner.Then([&](QDialog& d) {
+        auto& dlg = dynamic_cast<EntryGridDialog&>(d);
+        dlg.show();
+        dlg.findChild<QPushButton*>(QStringLiteral("btnMedlPick"))->click();
+        QApplication::processEvents();
+        row = dlg.table()->currentIndex().row() + 1;
+        col = dlg.table()->currentIndex().column() + 1;
+        editing = dlg.findChild<QLineEdit*>(QStringLiteral("cellEditor")) != nullptr;
+        klass = dlg.table()->model()->index(3, col - 1).data().toString();
+        Shot(dlg, "entries_after_pick");
+        dlg.reject();
+    });
+    EXPECT_FALSE(ShowIndividualEntries(Handle(&mainWindow), *club));
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 4) << "the class column";
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(klass, QStringLiteral("H21"));
+    EXPECT_TRUE(club->CurAnm->persAnm[4].lastname.empty()) << "Cancel took the fetched member out again";
 }
 
 } // namespace
