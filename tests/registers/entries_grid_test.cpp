@@ -342,6 +342,33 @@ TEST_F(EntriesGridTest, ShowIndividualEntriesCountsTheNewFeeIn) {
     EXPECT_DOUBLE_EQ(club->CurAnm->Sum.all, before + 30.0);
 }
 
+TEST_F(EntriesGridTest, TheOrganisersPageGoesThroughTheWebPageFilter) {
+    std::vector<std::string> opened;
+    const auto opener = [&](const std::string& url) { return opened.push_back(url), true; };
+    {
+        TanmDlg1 g(*club);
+        EXPECT_FALSE(g.HasWebPage());
+    }
+    const struct {
+        const char* arrurl;
+        bool opens;
+        int beeps;
+    } cases[] = {{"www.okgynge.se", true, 0}, {"file:///etc/passwd", false, 1}, {"javascript:alert(1)", false, 1}};
+    for (const auto& c : cases) {
+        club->CurAnm->arrurl = c.arrurl;
+        TanmDlg1 g(*club);
+        EXPECT_TRUE(g.HasWebPage());
+        beeper.count = 0;
+        opened.clear();
+        EXPECT_EQ(g.OpenOrganiserPage(opener), c.opens) << c.arrurl;
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(beeper.count, c.beeps);
+        if (c.opens) {
+            EXPECT_EQ(opened, (std::vector<std::string>{"http://www.okgynge.se"}));
+        }
+    }
+}
+
 // --- the member pick ---
 
 class EntriesPickTest : public EntriesGridTest {
