@@ -199,6 +199,7 @@ TEST_F(EntriesWindowTest, TeamEntriesFromTheCompetitionDialog) {
     QString title;
     QStringList cut;
     int cursorRow = 0;
+    double typedFee = 0;
     runner.Then([&](QDialog& d) {
         auto& dlg = dynamic_cast<EntryGridDialog&>(d);
         title = dlg.windowTitle();
@@ -208,6 +209,17 @@ TEST_F(EntriesWindowTest, TeamEntriesFromTheCompetitionDialog) {
         EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("btnMedlPick")), nullptr);
         cut = CutTexts(dlg.table());
         TlagAnmDlg1 probe(*club);
+        // A key on a cell starts its editor with that key in place of the value.
+        if (auto* open = dlg.findChild<QLineEdit*>(QStringLiteral("cellEditor"))) Key(open, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dlg.table()->setCurrentIndex(dlg.table()->model()->index(0, probe.ColumnOfKind(3) - 1));
+        Key(dlg.table(), Qt::Key_4, QStringLiteral("4"));
+        Key(QApplication::focusWidget(), Qt::Key_5, QStringLiteral("5"));
+        typedFee = club->CurLag->L[1].avgift;
+        Key(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TypeIntoCell(dlg, probe, 2, 2, QStringLiteral("OK Test 2"));
         TypeIntoCell(dlg, probe, 2, 3, QStringLiteral("350"));
         Shot(dlg, "entries_team");
@@ -220,8 +232,9 @@ TEST_F(EntriesWindowTest, TeamEntriesFromTheCompetitionDialog) {
     EXPECT_EQ(cursorRow, 2);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
     EXPECT_EQ(club->CurLag->L[0].antal, 2);
-    EXPECT_DOUBLE_EQ(club->CurLag->L[0].avgift, 750.0);
-    EXPECT_DOUBLE_EQ(club->CurAnm->Sum.ord, 750.0);
+    EXPECT_DOUBLE_EQ(typedFee, 45.0);
+    EXPECT_DOUBLE_EQ(club->CurLag->L[0].avgift, 395.0);
+    EXPECT_DOUBLE_EQ(club->CurAnm->Sum.ord, 395.0);
     view.reject();
 }
 
