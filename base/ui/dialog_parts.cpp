@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "base/codepage.h"
 #include "base/ui/kit.h"
 
 QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts) {
@@ -17,6 +18,14 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts) {
     if (okAccepts) QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+QPushButton* NamedButton(QWidget* parent, const char* name, const char* text, const char* hint) {
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    if (hint) SetHint(b, Utf8ToAnsi(hint));
+    return b;
 }
 
 QStatusBar* DialogStatusBar(QDialog* dialog) {

@@ -7,11 +7,16 @@
 #include "base/ui/dialog_runner.h"
 
 class QDialogButtonBox;
+class QPushButton;
+class QWidget;
 class QStatusBar;
 
 // OK accepts and Cancel rejects unless `okAccepts` is false: OK then only
 // emits QDialogButtonBox::accepted for the dialog to check first.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts = true);
+// A push button that is never the default of its dialog: object name and
+// text (UTF-8), and its status-bar hint (UTF-8, none when nullptr).
+QPushButton* NamedButton(QWidget* parent, const char* name, const char* text, const char* hint);
 // A status bar without a size grip, named "StatusBar1", attached to the dialog.
 QStatusBar* DialogStatusBar(QDialog* dialog);
 

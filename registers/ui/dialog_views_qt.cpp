@@ -5,6 +5,7 @@
 #include "registers/ui/address_dialog_view.h"
 #include "registers/ui/club_dialog_view.h"
 #include "registers/ui/date_dialog_view.h"
+#include "registers/ui/entries_grid_view.h"
 #include "registers/ui/filter_dialog_view.h"
 #include "registers/ui/pick_view.h"
 #include "registers/ui/sort_order_dialog_view.h"
@@ -23,4 +24,5 @@ void InstallRegisterDialogViews() {
     Install<DatePickModel>(&ShowDatePickDialog);
     Install<ClubDialogController>(&ShowClubDialog);
     InstallPickViews();
+    InstallEntriesViews();
 }

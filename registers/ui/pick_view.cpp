@@ -18,18 +18,6 @@
 #include "registers/ui/register_list_look.h"
 #include "registers/dialog_views.h"
 
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* hint) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    if (hint) SetHint(b, Ansi(hint));
-    return b;
-}
-
-} // namespace
-
 PickDialog::PickDialog(QWidget* owner, PickDialogModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TEPickForm"));
     setWindowTitle(ToQt(model.caption()));
@@ -46,11 +34,11 @@ PickDialog::PickDialog(QWidget* owner, PickDialogModel& model) : QDialog(owner),
 
     QFrame* bevel = RegisterListBevel(this, list_);
 
-    okbtn_ = Button(this, "okBtn", "OK", nullptr);
+    okbtn_ = NamedButton(this, "okBtn", "OK", nullptr);
     okbtn_->setDefault(true);
-    allbtn_ = Button(this, "allbtn", "&Alla", "väljer alla respektive ingen");
+    allbtn_ = NamedButton(this, "allbtn", "&Alla", "väljer alla respektive ingen");
     allbtn_->setEnabled(model.AllEnabled());
-    cancelbtn_ = Button(this, "cancelBtn", "Avbryt", "avbryt utan att fortsätta");
+    cancelbtn_ = NamedButton(this, "cancelBtn", "Avbryt", "avbryt utan att fortsätta");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(okbtn_);

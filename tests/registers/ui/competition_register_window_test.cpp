@@ -209,6 +209,10 @@ TEST_F(CompetitionRegisterWindow, EntriesButtonsNeedTheEntriesDialogsAndFollowTh
             individual = std::make_unique<ScopedDialogView<IndividualEntriesCall>>(
                 [](WindowHandle, IndividualEntriesCall&) { return true; });
             team = std::make_unique<ScopedDialogView<TeamEntriesCall>>([](WindowHandle, TeamEntriesCall&) { return true; });
+        } else {
+            // InstallRegisterDialogViews installs the real entries dialogs: take them away.
+            individual = std::make_unique<ScopedDialogView<IndividualEntriesCall>>(nullptr);
+            team = std::make_unique<ScopedDialogView<TeamEntriesCall>>(nullptr);
         }
         TtvlDlg d(*club, false);
         TtvlDlgView view(d, &mainWindow);
