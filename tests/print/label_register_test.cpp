@@ -106,7 +106,9 @@ TEST(LabelMemo, StoredTextAndMemoText) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MemoToStored(c.memo), c.stored) << c.memo;
-        if (std::string_view(c.memo) != "\n") EXPECT_EQ(MemoToStored(StoredToMemo(c.stored)), c.stored) << c.memo;
+        if (std::string_view(c.memo) != "\n") {
+            EXPECT_EQ(MemoToStored(StoredToMemo(c.stored)), c.stored) << c.memo;
+        }
     }
     EXPECT_EQ(StoredToMemo("a\r\nb\r\n"), "a\nb");
     EXPECT_EQ(StoredToMemo("a\rb"), "a\nb");
@@ -351,7 +353,9 @@ TEST(LabelFileFaults, AFailedAddLeavesNoLabelWithoutItsKey) {
         const bool stored = IsamSuccess;
         failedAdds += !stored;
         fs.ClearFailures();
-        if (stored) EXPECT_EQ(EtikettKeyHolder("Bertil"), rec);
+        if (stored) {
+            EXPECT_EQ(EtikettKeyHolder("Bertil"), rec);
+        }
         CloseEtikettFile();
         OpenEtikettFile("/data" + std::to_string(n));  // a change cut off is undone on opening
         ASSERT_TRUE(EtikettFileOpen);

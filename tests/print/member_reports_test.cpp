@@ -209,7 +209,9 @@ TEST_F(ReportTest, MemberEntriesSummaryCountsTheSeason) {
         EXPECT_TRUE(Has(page, "Antal \"ej start\" anmäln. :    1"));
         EXPECT_TRUE(Has(page, "Summa \"ej start\" avgifter:      80.00"));
         EXPECT_EQ(page.find("Cia"), std::string::npos);
-        if (mode == 3) EXPECT_TRUE(Has(page, "Antal utskrivna medlemmar:  2"));
+        if (mode == 3) {
+            EXPECT_TRUE(Has(page, "Antal utskrivna medlemmar:  2"));
+        }
         EXPECT_EQ(Overlaps(), std::vector<std::string>{});
     }
 }

@@ -287,8 +287,9 @@ TEST_F(LabelGiroDialogs, EachGiroDialogShowsItsFormWithEveryFieldInPlace) {
         EXPECT_EQ(qobject_cast<QSpinBox*>(view.input(GiroField::Amount))->singleStep(), 5);
         EXPECT_TRUE(Overlaps(view).isEmpty()) << c.shot << ": " << Overlaps(view).join(' ').toStdString();
         for (QWidget* w : view.findChildren<QWidget*>())
-            if (!w->isWindow() && w->parentWidget() == &view)
+            if (!w->isWindow() && w->parentWidget() == &view) {
                 EXPECT_TRUE(view.rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
         Shot(view, c.shot);
         view.reject();
     }
@@ -335,8 +336,9 @@ TEST_F(LabelGiroDialogs, TheClubsGiroTextIsEditedWithOnlyTheMessageOpen) {
         auto* view = dynamic_cast<TGiroDlgView*>(&d);
         ASSERT_NE(view, nullptr);
         for (int i = 0; i < GiroFieldCount; ++i)
-            if (QWidget* w = view->input(static_cast<GiroField>(i)))
+            if (QWidget* w = view->input(static_cast<GiroField>(i))) {
                 EXPECT_EQ(w->isEnabled(), i == static_cast<int>(GiroField::Message)) << i;
+            }
         EXPECT_FALSE(view->printButton()->isEnabled());
         EXPECT_TRUE(view->okButton()->isEnabled());
         EXPECT_EQ(d.focusWidget(), view->input(GiroField::Message));
