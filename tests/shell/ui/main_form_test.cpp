@@ -351,8 +351,9 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsStayOff) {
                   ASSERT_TRUE(w.Trigger("v00"));
                   for (const CommandRow& row : MainCommandRows()) {
                       if (row.kind == EntryKind::SubMenu || row.kind == EntryKind::Separator) continue;
-                      if (!OperationBuilt(row.op))
+                      if (!OperationBuilt(row.op)) {
                           EXPECT_FALSE(w.menus().Action(row.name)->isEnabled()) << row.name;
+                      }
                   }
               }),
               0);
