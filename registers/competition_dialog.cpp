@@ -224,7 +224,7 @@ bool TtvlDlg::StoreFeeFields() {
         const FeeSlot& s = FeeSlots[i];
         fee[i] = FeeOf(a, s);
         const std::string& t = Text(s.edit);
-        if (t.empty()) continue;
+        if (t.empty() || t == FeeText(fee[i])) continue;
         if (!ParseFee(t, fee[i])) {
             Fail(s.edit, Ansi("fel på avgiften, endast numeriskt värde"));
             ok = false;
@@ -335,6 +335,20 @@ void TtvlDlg::FillUnsetDeadlines() {
         SetText(DayFieldOf(d), Text(TvlField::TvlDag));
         SetText(DateFieldOf(d), date);
     }
+}
+
+void TtvlDlg::DateTyped(TvlDate d) {
+    CalendarDate date;
+    if (ReadDateText(Text(DateFieldOf(d)), date)) SetText(DayFieldOf(d), DatePickModel::DayText(date));
+}
+
+bool TtvlDlg::IsDateEdit(TvlField f, TvlDate& d) {
+    for (TvlDate each : {TvlDate::Competition, TvlDate::Entry, TvlDate::Local, TvlDate::Late})
+        if (DateFieldOf(each) == f) {
+            d = each;
+            return true;
+        }
+    return false;
 }
 
 bool TtvlDlg::PickDateOf(WindowHandle owner, TvlDate d) {

@@ -136,7 +136,9 @@ public:
 
     // --- showing and storing ---
     void ShowCompetitionFields();
-    // The fee edits into CurAnm (an empty edit keeps its fee), efaktor as
+    // The fee edits into CurAnm (an empty edit keeps its fee, and so does
+    // one that still shows the fee as it was shown: the edits show whole
+    // kronor, and a fee with öre must not be rounded by an OK), efaktor as
     // typed. False after an invalid fee: its message and the focus on the
     // last invalid edit. When the fees or efaktor change while the totals
     // are counted in, the totals are taken out with the old values and put
@@ -162,6 +164,11 @@ public:
     bool PickDateOf(WindowHandle owner, TvlDate d);
     // Each deadline whose day is 00 gets the competition's weekday and date.
     void FillUnsetDeadlines();
+    // A date typed into a date edit: once it is a whole date of the
+    // calendar, its day edit shows that date's weekday, as after a pick.
+    void DateTyped(TvlDate d);
+    // The date whose edit `f` is; false for the other edits.
+    static bool IsDateEdit(TvlField f, TvlDate& d);
     // "anmäl" and "laganmäl"; true when the entries dialog ran.
     bool IndividualEntries(WindowHandle owner);
     bool TeamEntries(WindowHandle owner);

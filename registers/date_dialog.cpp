@@ -72,6 +72,20 @@ std::string DatePickModel::DateText(const CalendarDate& d) const {
     return t;
 }
 
+bool ReadDateText(std::string_view text, CalendarDate& date) {
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
+    const auto number = [&](std::size_t at, std::size_t len, int& v) {
+        const char* first = text.data() + at;
+        const auto [end, ec] = std::from_chars(first, first + len, v);
+        return ec == std::errc() && end == first + len && *first != '-' && *first != '+';
+    };
+    CalendarDate d;
+    if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day)) return false;
+    if (d.year < 1 || d.day < 1 || d.day > DaysInMonth(d.year, d.month)) return false;
+    date = d;
+    return true;
+}
+
 std::string DatePickModel::DayText(const CalendarDate& d) { return WeekdayName(WeekdayOf(d)); }
 
 bool PickDate(WindowHandle owner, std::string& day, std::string& date) {

@@ -20,6 +20,11 @@ int DaysInMonth(int year, int month);
 // Weekday 1 Monday .. 7 Sunday of a valid date.
 int WeekdayOf(const CalendarDate& date);
 
+// A date that exists in the calendar written "YYYY-MM-DD" at the start of
+// `text` (a letter or more after it allowed); false for anything else,
+// such as a deadline not yet set ("2026-05-00").
+bool ReadDateText(std::string_view text, CalendarDate& date);
+
 // The date a preset opens on. The year is read from characters 1-4; only a
 // year that reads as a number other than 0 lets the month (6-7) be read, and
 // only a month other than 0 the day (9-10). A part that is not read, or is

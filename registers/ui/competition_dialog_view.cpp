@@ -294,6 +294,10 @@ void TtvlDlgView::FocusOnFault() {
 void TtvlDlgView::Edited(TvlField f) {
     QLineEdit* e = edit(f);
     dlg_.SetText(f, FieldText(e));
+    if (TvlDate d; TtvlDlg::IsDateEdit(f, d)) {
+        dlg_.DateTyped(d);
+        ShowTexts();
+    }
 }
 
 bool TtvlDlgView::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "registers/address_dialog.h"
 #include "registers/date_dialog.h"
 #include "registers/web_page.h"
@@ -162,6 +163,53 @@ TEST_F(CompetitionDialog, AllFeesAreStoredPastARefusedOneAndTheFocusGoesToTheLas
     EXPECT_EQ(a.avge, 12.75);
     TtvlDlg again(*club, false);
     EXPECT_EQ(again.Text(TvlField::Elit), "13");
+}
+
+TEST_F(CompetitionDialog, AnUntouchedFeeKeepsItsOreThroughOk) {
+    // The edits show whole kronor; an OK must not round what it did not change.
+    AnmRec& a = *club->CurAnm;
+    a.avge = 120;
+    a.avgo = 85.5;
+    a.startlista = 12.75;
+    TtvlDlg d(*club, false);
+    ASSERT_EQ(d.Text(TvlField::Other), "86");
+    ASSERT_EQ(d.Text(TvlField::Startl), "13");
+    d.SetText(TvlField::Elit, "130");
+    d.SetText(TvlField::Startl, "14");
+    ASSERT_TRUE(d.Ok());
+    EXPECT_EQ(a.avgo, 85.5);
+    EXPECT_EQ(a.avge, 130.0);
+    EXPECT_EQ(a.startlista, 14.0);
+}
+
+TEST_F(CompetitionDialog, ATypedDateShowsItsWeekday) {
+    const struct {
+        TvlDate date;
+        const char* typed;
+        const char* day;  // UTF-8; what the day edit shows afterwards
+    } cases[] = {
+        {TvlDate::Competition, "2026-05-17", "Söndag"},
+        {TvlDate::Entry, "2026-05-03", "Söndag"},
+        {TvlDate::Local, "2024-02-29", "Torsdag"},
+        {TvlDate::Late, "2026-05-13A", "Onsdag"},
+        // Not a whole date of the calendar: the day stays as it was.
+        {TvlDate::Entry, "2026-05-00", "Måndag"},
+        {TvlDate::Entry, "2025-02-29", "Måndag"},
+        {TvlDate::Entry, "2026-13-01", "Måndag"},
+        {TvlDate::Entry, "2026-05-1", "Måndag"},
+        {TvlDate::Entry, "2026-0x-01", "Måndag"},
+    };
+    for (const auto& c : cases) {
+        TtvlDlg d(*club, true);
+        d.SetText(DayFieldOf(c.date), Ansi("Måndag"));
+        d.SetText(DateFieldOf(c.date), c.typed);
+        d.DateTyped(c.date);
+        EXPECT_EQ(TrimTrailingBlanks(d.Text(DayFieldOf(c.date))), Ansi(c.day)) << c.typed;
+    }
+    TvlDate which;
+    EXPECT_TRUE(TtvlDlg::IsDateEdit(TvlField::EDatum, which));
+    EXPECT_EQ(which, TvlDate::Late);
+    EXPECT_FALSE(TtvlDlg::IsDateEdit(TvlField::EDag, which));
 }
 
 TEST_F(CompetitionDialog, FeeTotalsFollowTheFeesInForceAndAreBackBeforeOk) {
