@@ -81,10 +81,21 @@ bool FolderChooser::SyncDirList() {
         MessageLine = why + " \"" + Utf8ToAnsi(sdir_) + "\"";
         return false;
     }
-    const QModelIndex i = model_->index(QDir::cleanPath(path));
+    const QString clean = QDir::cleanPath(path);
+    const QModelIndex i = model_->index(clean);
     if (!i.isValid()) return false;
     tree_->setCurrentIndex(i);
-    tree_->scrollTo(i);
+    tree_->scrollTo(i, QAbstractItemView::PositionAtCenter);
+    // The model reads the folders on the way down in the background: until
+    // the folder's own parent is read, the row is not where it will be, so
+    // the tree is scrolled again as each folder on the path arrives.
+    const QString parent = QFileInfo(clean).path();
+    if (scrolling_) disconnect(scrolling_);
+    scrolling_ = connect(model_, &QFileSystemModel::directoryLoaded, this, [this, clean, parent](const QString& loaded) {
+        if (!clean.startsWith(loaded)) return;
+        tree_->scrollTo(model_->index(clean), QAbstractItemView::PositionAtCenter);
+        if (loaded == parent || loaded == clean) disconnect(scrolling_);
+    });
     return true;
 }
 

@@ -36,6 +36,7 @@ private:
     QFileSystemModel* model_;
     QTreeView* tree_;
     QStatusBar* status_;
+    QMetaObject::Connection scrolling_;
 };
 
 // Shows the chooser modally (through RunDialog): the folder confirmed with
