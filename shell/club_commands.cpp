@@ -85,8 +85,12 @@ void LeaveDataDir(ClubData& club) {
 }
 
 void EnterDataDir(ClubData& club, const std::string& dir) {
+    // The chooser cancelled, or the same folder chosen again: nothing has
+    // changed for the user, so the club they had open comes back.
+    const bool same = dir == club.CurrentDataDir;
     club.CurrentDataDir = dir;
     club.OpenInfoFile();
+    if (same) club.ReopenLastDatabase();
 }
 
 bool RunClubCommand(ClubData& club, const CommandRow& row, FileCareServices& care, void* owner) {

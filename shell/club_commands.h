@@ -47,7 +47,8 @@ bool CreateNewClubFile(ClubData& club);
 // The data directory command, around the base window's folder choice: the
 // club data are closed (the club record written back into the directory it
 // came from) before the directory changes, and the club file of the new one
-// is counted after; no club is selected there.
+// is counted after; no club is selected there. When the folder stays the
+// same (the chooser cancelled), the club that was open is opened again.
 void LeaveDataDir(ClubData& club);
 void EnterDataDir(ClubData& club, const std::string& dir);
 

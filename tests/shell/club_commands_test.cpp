@@ -316,6 +316,23 @@ TEST_F(ClubCommandsTest, ChangingTheDataDirectoryWithAClubOpen) {
     EXPECT_EQ(svc.dataDir, other.str());
 }
 
+TEST_F(ClubCommandsTest, TheSameDataDirectoryAgainKeepsTheClubOpen) {
+    // A cancelled folder choice leaves the directory as it was: the club and
+    // its season are open again afterwards, as before the command.
+    MakeClubFile();
+    AddClub("Ett");
+    AddClub("Hemma");
+    ::SelectSeason(*club, 3);
+    ASSERT_EQ(club->CurrentClub(), 2);
+    LeaveDataDir(*club);
+    EnterDataDir(*club, dir.str());
+    EXPECT_EQ(club->CurrentClub(), 2);
+    EXPECT_TRUE(club->MedlFileOpen);
+    EXPECT_TRUE(club->SeasonFilesOpen);
+    EXPECT_EQ(club->CurInfo->Klubb.view(), "Hemma");
+    EXPECT_EQ(club->CurInfo->anmval, 3);
+}
+
 TEST_F(ClubCommandsTest, ADataDirectoryWithoutClubFile) {
     MakeClubFile();
     AddClub("Hemma");
