@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # Qt 6: Core, Gui, Widgets, PrintSupport (OpenGL headers are needed by Qt6Gui's CMake files)
   qt6-base-dev libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
+  # Qt's own dialogs in Swedish
+  qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
   # the iconv program (libc-bin; the code page test uses glibc's own converters), flock(1) (util-linux)
