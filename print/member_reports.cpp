@@ -209,7 +209,7 @@ void RenumberEntryNumbers(WindowHandle owner) {
     MemberPickScope scope(*club, true);
     if (!scope.Pick(owner, false, false, false)) return;
     const int inUse = club->MedlFile ? UsedRecs(club->MedlFile) : 0;
-    OpenCounterCancel(owner, 4, "Skapar anmälningslista");
+    OpenCounterCancel(owner, 4, Ansi("Skapar anmälningslista"));
     int count = 0;
     for (int ix = 0;; ++ix) {
         const std::int32_t rec = MedlPick->GetPickData(ix);
@@ -469,7 +469,7 @@ void BadgeReport(WindowHandle owner) {
     const int n = MedlPick->Antal();
     const std::string title = Ansi("erövrade märken");
     OpenCounter(owner, 6, title);
-    SetCounterLine(2, "letar tävlingar");
+    SetCounterLine(2, Ansi("letar tävlingar"));
     const int competitions = club->AnmFile && club->SeasonFilesOpen ? UsedRecs(club->AnmFile) : 0;
     BestBadgeTable best;
     int skipped = 0;

@@ -1,6 +1,7 @@
 #include "base/ui/message_boxes_qt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 
 #include "base/codepage.h"
 #include "base/sort.h"
@@ -83,6 +85,13 @@ int QtMessageBoxes::Show(MessageBoxKind kind, std::string_view ansiText) {
                     QString::fromUtf8(AnsiToUtf8(ansiText)), buttons, QApplication::activeWindow());
     // Texts such as "<Esc> avbryter" are not markup.
     box.setTextFormat(Qt::PlainText);
+    // The buttons speak Swedish like the rest of the program, whatever Qt translations are installed.
+    static const std::pair<QMessageBox::StandardButton, const char*> swedish[] = {
+        {QMessageBox::Ok, "OK"},          {QMessageBox::Yes, "Ja"},
+        {QMessageBox::No, "Nej"},         {QMessageBox::Abort, "Avbryt"},
+        {QMessageBox::Retry, "Försök igen"}, {QMessageBox::Ignore, "Ignorera"}};
+    for (const auto& [which, text] : swedish)
+        if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(text));
     box.setDefaultButton(first);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/counter.h"
 #include "print/member_reports.h"
 #include "registers/pick_lists.h"
 #include "tests/print/report_fixture.h"
@@ -217,3 +218,19 @@ TEST_F(ReportTest, MemberEntriesSummaryCountsTheSeason) {
 }
 
 } // namespace
+
+// The counter windows take Windows-1252 like every other text on screen.
+TEST_F(ReportTest, CounterWindowsShowTheirSwedishTexts) {
+    const std::int32_t a = AddMember("Alm", "Ada", "0001", "H21");
+    NewCompetition("26-05-01", "OK Ett", "2026-04-20", "2026-04-25");
+    Entry(a, "H21").mark = bcBronze;
+    Store();
+    RecordingCounterWindows windows;
+    ScopedCounterWindows scope(&windows);
+    BadgeReport(RecordingCounterWindows::Owner());
+    RenumberEntryNumbers(RecordingCounterWindows::Owner());
+    ASSERT_EQ(windows.windows.size(), 2u);
+    EXPECT_EQ(AnsiToUtf8(windows.windows[0]->spec.caption), "erövrade märken");
+    EXPECT_EQ(AnsiToUtf8(windows.windows[0]->bars[0]), "letar tävlingar");
+    EXPECT_EQ(AnsiToUtf8(windows.windows[1]->spec.caption), "Skapar anmälningslista");
+}

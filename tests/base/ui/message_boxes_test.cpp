@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/messages.h"
@@ -115,4 +117,39 @@ TEST_F(QtBoxes, BoxBelongsToTheActiveWindowAndStaysOnTop) {
     EXPECT_FALSE(floatingOnTopMeanwhile);
     EXPECT_TRUE(floating.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(floating.isVisible());
+}
+
+// The buttons carry Swedish words, not the untranslated Qt ones.
+TEST_F(QtBoxes, ButtonsAreSwedish) {
+    struct Case {
+        int code;
+        std::vector<std::pair<QMessageBox::StandardButton, QString>> words;
+    };
+    const Case cases[] = {
+        {101, {{QMessageBox::Yes, "Ja"}, {QMessageBox::No, "Nej"}}},
+        {201, {{QMessageBox::Ok, "OK"}}},
+        {301,
+         {{QMessageBox::Abort, "Avbryt"}, {QMessageBox::Retry, QString::fromUtf8("Försök igen")},
+          {QMessageBox::Ignore, "Ignorera"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> seen;
+        bool found = false;
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, &seen, &found, &c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            timer->stop();
+            timer->deleteLater();
+            found = true;
+            for (const auto& w : c.words) seen.push_back(box->button(w.first) ? box->button(w.first)->text() : "");
+            box->button(c.words.front().first)->click();
+        });
+        timer->start();
+        ShowMessageCode(c.code, "text");
+        ASSERT_TRUE(found) << c.code;
+        for (std::size_t i = 0; i < c.words.size(); ++i)
+            EXPECT_EQ(seen[i].toStdString(), c.words[i].second.toStdString()) << c.code;
+    }
 }
