@@ -192,7 +192,9 @@ bool LoadKeyPaths(FileBlockRec& fb) {
 
 } // namespace
 
-void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name) {
+void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name) { OpenFileBlock(fbOut, name, 0); }
+
+void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name, int expectedRecLen) {
     ClearIsamStatus();
     if (!BlockNameFits(name)) return;
     const BlockFileNames names = BlockNames(name);
@@ -237,6 +239,9 @@ void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name) {
         // record position wrong.
         if (h.recLen <= 20 || h.allocated < 0 || h.freeCount < 0 || h.freeCount > h.allocated)
             IsamSetError(IsamErrBadFile);
+        // Refused before anything is repaired or read on, so that the failed
+        // open also takes away a save file it created.
+        if (expectedRecLen != 0 && h.recLen != expectedRecLen) IsamSetError(IsamErrBadFile);
     }
     if (IsamSuccess) {
         try {
