@@ -3,8 +3,9 @@
 // (a missing separator leaves the later files out). The block is opened with
 // a wrong expected record length (refused, nothing left open, no save file
 // left behind), then without one; its records and keys are walked, found,
-// added and deleted; it is closed and opened again with its own length. A
-// block that passed the validator when it was opened must pass it again.
+// added and deleted; it is closed and opened again with its own length: it
+// must open again, and a block that was sound when it was opened (validator,
+// free chain, records) must pass the validator again.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,29 @@ std::string Faults(const std::vector<std::string>& faults) {
     std::string s;
     for (const std::string& f : faults) s += f + "; ";
     return s;
+}
+
+// The record file's header fields, for the report of a failed expectation.
+std::string HeaderText(const std::string& name) {
+    const std::string dat = fuzzsupport::ReadBytes(name + ".DAT");
+    std::string s = "header";
+    for (std::size_t at = 0; at + 4 <= dat.size() && at < 20; at += 4) {
+        std::int32_t v = 0;
+        std::memcpy(&v, dat.data() + at, 4);
+        s += " " + std::to_string(v);
+    }
+    if (dat.size() > 20) s += " marker " + std::to_string(static_cast<unsigned char>(dat[20]));
+    return s + ", " + std::to_string(dat.size()) + " bytes";
+}
+
+// The index passes the validator, and the record file's free chain and
+// records read as they should (checked on small blocks only).
+bool Sound(FileBlockPtr fb) {
+    if (fb->recLen() > LongestRecordRead || fb->keyPaths[0].allocated > 2000) return false;
+    if (!crashsupport::ValidateBlock(fb).empty()) return false;
+    std::vector<std::string> faults;
+    crashsupport::ReadState(fb, faults);
+    return faults.empty();
 }
 
 void ExpectNothingOpen(const char* when) {
@@ -134,16 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::int32_t len = fb->recLen();
-    const bool sound = len <= LongestRecordRead && crashsupport::ValidateBlock(fb).empty();
+    const bool sound = Sound(fb);
     Exercise(fb, data, size);
     const bool repairFailed = IsamError == IsamErrRepairFailed;
     CloseFileBlock(fb);
     ExpectNothingOpen("after the close");
     if (repairFailed) return 0;
 
+    // Whatever the files held, what opened once opens again.
     OpenFileBlock(fb, name, len);
+    Expect(IsamSuccess, "a block did not open again", std::to_string(IsamError) + ", " + HeaderText(name));
     if (sound) {
-        Expect(IsamSuccess, "a sound block did not open again", std::to_string(IsamError));
         const std::vector<std::string> faults = crashsupport::ValidateBlock(fb);
         Expect(faults.empty(), "a sound block was left damaged:", Faults(faults));
     }

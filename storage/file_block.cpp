@@ -239,6 +239,9 @@ void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name, int expectedRecLe
         // record position wrong.
         if (h.recLen <= 20 || h.allocated < 0 || h.freeCount < 0 || h.freeCount > h.allocated)
             IsamSetError(IsamErrBadFile);
+        // AddRec never hands out a record that ends beyond the last position.
+        else if ((static_cast<std::int64_t>(h.allocated) + 1) * h.recLen - 1 > IsamMaxFilePos)
+            IsamSetError(IsamErrBadFile);
         // Refused before anything is repaired or read on, so that the failed
         // open also takes away a save file it created.
         if (expectedRecLen != 0 && h.recLen != expectedRecLen) IsamSetError(IsamErrBadFile);
@@ -360,7 +363,9 @@ void AddRec(FileBlockPtr fb, std::int32_t& ref, const void* buffer) {
         d.lastFromFreeChain = false;
     } else {
         const std::int32_t a = d.firstFree;
-        if (a < 1 || a > d.allocated) {
+        // A chain that the count says is empty is as broken as a bad link:
+        // taking from it would leave a count no open accepts.
+        if (a < 1 || a > d.allocated || d.freeCount < 1) {
             IsamSetError(IsamErrFreeChain);
             return;
         }
@@ -426,6 +431,12 @@ void DeleteRec(FileBlockPtr fb, std::int32_t ref) {
     const std::int64_t len = d.pageSize;
     if (ref < 1 || ref > d.allocated) {
         IsamSetError(IsamErrDeleteRecRef);
+        return;
+    }
+    // A count that says every record is free already: one more would leave a
+    // header that no open accepts.
+    if (d.freeCount >= d.allocated) {
+        IsamSetError(IsamErrFreeChain);
         return;
     }
     // A record already on the free chain would be linked in twice.
