@@ -19,7 +19,19 @@ using namespace isam_engine;
 
 namespace {
 
-using FileBlockTest = BlockTest;
+class FileBlockTest : public BlockTest {
+protected:
+    // A closed block of four records of 24 bytes, record 3 deleted.
+    void MakeFourWithThreeFree(const std::string& name) {
+        CreateFileBlock(name, 24, 0, KeyPathSpecs{});
+        FileBlockPtr fb = Open(name);
+        std::int32_t ref = 0;
+        const std::string r = Rec(24, "x");
+        for (int i = 0; i < 4; ++i) AddRec(fb, ref, r.data());
+        DeleteRec(fb, 3);
+        CloseFileBlock(fb);
+    }
+};
 
 TEST_F(FileBlockTest, NewSmallBlock) {
     CreateFileBlock("/d/T", 21, 0, KeyPathSpecs{});
@@ -259,15 +271,11 @@ TEST_F(FileBlockTest, DeleteFileBlock) {
 
 TEST_F(FileBlockTest, BrokenFreeChainIsRefused) {
     for (const std::int32_t link : {0, 3, 99, -5}) {  // 3 links to itself
-        CreateFileBlock("/d/B", 24, 0, KeyPathSpecs{});
+        MakeFourWithThreeFree("/d/B");
+        Patch(fs, "/d/B.DAT", 3 * 24, I32(link));
         FileBlockPtr fb = Open("/d/B");
         std::int32_t ref = 0;
         const std::string r = Rec(24, "x");
-        for (int i = 0; i < 4; ++i) AddRec(fb, ref, r.data());
-        DeleteRec(fb, 3);
-        CloseFileBlock(fb);
-        Patch(fs, "/d/B.DAT", 3 * 24, I32(link));
-        fb = Open("/d/B");
         ASSERT_TRUE(IsamSuccess) << IsamError;  // no chain check at open
         const std::string dat = fs.Contents("/d/B.DAT");
         AddRec(fb, ref, r.data());
@@ -298,16 +306,12 @@ TEST_F(FileBlockTest, AFreeCountAtItsLimitsIsRefusedAndTheBlockStillOpens) {
         {"all free and a head past the end", DataHeaderBytes(64, 4, 4, 24, 0), false},
     };
     for (const Case& c : cases) {
-        CreateFileBlock("/d/C", 24, 0, KeyPathSpecs{});
+        MakeFourWithThreeFree("/d/C");
+        Patch(fs, "/d/C.DAT", 0, c.header);
+        const std::string dat = fs.Contents("/d/C.DAT");
         FileBlockPtr fb = Open("/d/C");
         std::int32_t ref = 0;
         const std::string r = Rec(24, "x");
-        for (int i = 0; i < 4; ++i) AddRec(fb, ref, r.data());
-        DeleteRec(fb, 3);
-        CloseFileBlock(fb);
-        Patch(fs, "/d/C.DAT", 0, c.header);
-        const std::string dat = fs.Contents("/d/C.DAT");
-        fb = Open("/d/C");
         ASSERT_TRUE(IsamSuccess) << c.what << ": " << IsamError;
         if (c.add) {
             AddRec(fb, ref, r.data());
