@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ std::string Faults(const std::vector<std::string>& faults) {
 
 // The record file's header fields, for the report of a failed expectation.
 std::string HeaderText(const std::string& name) {
-    const std::string dat = fuzzsupport::ReadBytes(name + ".DAT");
+    std::ifstream in(name + ".DAT", std::ios::binary);
+    std::string dat(21, '\0');
+    in.read(dat.data(), 21);
+    dat.resize(static_cast<std::size_t>(in.gcount()));
     std::string s = "header";
     for (std::size_t at = 0; at + 4 <= dat.size() && at < 20; at += 4) {
         std::int32_t v = 0;
@@ -41,7 +45,7 @@ std::string HeaderText(const std::string& name) {
         s += " " + std::to_string(v);
     }
     if (dat.size() > 20) s += " marker " + std::to_string(static_cast<unsigned char>(dat[20]));
-    return s + ", " + std::to_string(dat.size()) + " bytes";
+    return s;
 }
 
 // The index passes the validator, and the record file's free chain and
@@ -167,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever the files held, what opened once opens again.
     OpenFileBlock(fb, name, len);
-    Expect(IsamSuccess, "a block did not open again", std::to_string(IsamError) + ", " + HeaderText(name));
+    if (!IsamSuccess) Expect(false, "a block did not open again", std::to_string(IsamError) + ", " + HeaderText(name));
     if (sound) {
         const std::vector<std::string> faults = crashsupport::ValidateBlock(fb);
         Expect(faults.empty(), "a sound block was left damaged:", Faults(faults));
