@@ -39,7 +39,6 @@ public:
     }
 };
 
-fuzzsupport::QuietBoxes boxes;
 OnePrinter printer;
 fs::path home;
 fs::path configPath;
@@ -120,7 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     startFolder = fs::current_path();
     home = fuzzsupport::ScratchDir() / "home";
     fuzzsupport::UseHome(home);
-    SetMessageBoxes(&boxes);
+    fuzzsupport::QuietMessages();
     SetPrinterSystem(&printer);
     // The default file, as a first start writes it.
     initdefprini(OwnAppSlot, true, "");

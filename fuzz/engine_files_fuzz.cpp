@@ -19,18 +19,13 @@
 
 namespace fs = std::filesystem;
 using fuzzsupport::Expect;
+using fuzzsupport::Faults;
 
 namespace {
 
 // Records longer than this are not read into memory: the program's own are
 // far shorter and always opened with their expected length.
 constexpr std::int32_t LongestRecordRead = 1 << 16;
-
-std::string Faults(const std::vector<std::string>& faults) {
-    std::string s;
-    for (const std::string& f : faults) s += f + "; ";
-    return s;
-}
 
 // The record file's header fields, for the report of a failed expectation.
 std::string HeaderText(const std::string& name) {

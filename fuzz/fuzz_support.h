@@ -28,6 +28,12 @@ public:
     int Show(MessageBoxKind, std::string_view) override { return MsgButtonOk; }
 };
 
+// Installs quiet message boxes for the rest of the process.
+inline void QuietMessages() {
+    static QuietBoxes boxes;
+    SetMessageBoxes(&boxes);
+}
+
 // A home folder of its own (emptied): the configuration and documents
 // folders below it, found through the environment as at a real start.
 inline void UseHome(const std::filesystem::path& home) {
@@ -95,6 +101,13 @@ inline std::vector<std::string_view> SplitParts(const std::uint8_t* data, std::s
     }
     parts.push_back(rest);
     return parts;
+}
+
+// The faults of a check in one line.
+inline std::string Faults(const std::vector<std::string>& faults) {
+    std::string s;
+    for (const std::string& f : faults) s += f + "; ";
+    return s;
 }
 
 // Ends the run with the reason when an expectation fails: libFuzzer keeps the

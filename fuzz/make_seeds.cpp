@@ -30,8 +30,6 @@ using fuzzsupport::WriteBytes;
 
 namespace {
 
-fuzzsupport::QuietBoxes boxes;
-
 int failures = 0;
 void Check(bool ok, const std::string& what) {
     if (ok) return;
@@ -170,9 +168,8 @@ int main(int argc, char** argv) {
     const fs::path out = fs::absolute(argv[1]);
     fs::create_directories(out);
     const fs::path scratch = fuzzsupport::ScratchDir();
-    SetMessageBoxes(&boxes);
+    fuzzsupport::QuietMessages();
     ClubSeeds(out, scratch);
     ConfigSeeds(out, scratch);
-    SetMessageBoxes(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -19,8 +19,6 @@ using fuzzsupport::Expect;
 
 namespace {
 
-fuzzsupport::QuietBoxes boxes;
-
 std::vector<std::string> ModelLines(std::string_view bytes) {
     std::vector<std::string> lines;
     if (const std::size_t end = bytes.find('\x1A'); end != std::string_view::npos) bytes = bytes.substr(0, end);
@@ -69,7 +67,7 @@ void CheckFields(const std::string& line, char separator) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetMessageBoxes(&boxes);
+    fuzzsupport::QuietMessages();
     return 0;
 }
 

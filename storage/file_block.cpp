@@ -183,9 +183,21 @@ bool LoadKeyPaths(FileBlockRec& fb) {
             IsamSetError(err);
             return false;
         }
+        // As for the record file: counts that no change could have written
+        // (a page holds at most 62 pairs) would overflow at the next change.
+        if (d.allocated < 0 || d.freeCount < 0 || d.freeCount > d.allocated || d.keyCount < 0 ||
+            d.keyCount > static_cast<std::int64_t>(d.allocated) * KeyPathItemsPerPage) {
+            IsamSetError(IsamErrBadFile);
+            return false;
+        }
         fb.rowSize += d.pageSize;
         fb.rowsAllocated = std::max(fb.rowsAllocated, d.allocated);
         d.clearPosition();
+    }
+    // No page is ever added past the last file position.
+    if ((static_cast<std::int64_t>(fb.rowsAllocated) + 1) * fb.rowSize - 1 > IsamMaxFilePos) {
+        IsamSetError(IsamErrBadFile);
+        return false;
     }
     return true;
 }

@@ -228,6 +228,18 @@ TEST_F(FileBlockTest, ErrorNumbersOfOpen) {
         {"63 items per page", [&] { Patch(fs, "/d/O.IX", 26, I16(63)); }, 10122},
         {"page size of no whole key length", [&] { Patch(fs, "/d/O.IX", 12, I32(2425)); }, 10120},
         {"key length 31", [&] { Patch(fs, "/d/O.IX", 12, I32(40 * 62 + 6)); }, 10121},
+        // Key path counts that no change writes; the next change would overflow.
+        {"more pairs than 62 to a page", [&] { Patch(fs, "/d/O.IX", 22, I32(1)); }, 10010},
+        {"a negative pair count", [&] { Patch(fs, "/d/O.IX", 22, I32(-1)); }, 10010},
+        {"more free pages than allocated", [&] { Patch(fs, "/d/O.IX", 4, I32(1)); }, 10010},
+        {"pages past the last position", [&] { Patch(fs, "/d/O.IX", 8, I32(1000000)); }, 10010},
+        {"a damaged index found by fuzzing (minimised)",
+         [&] {
+             fs.SetContents("/d/O.IX", std::string("\xff\xff\xff\xff\x00\x00\x00\x00\x15\xff\xff\xff\x78\x09\x00\x00"
+                                                   "\x00\x00\x00\x00\x00\x00\xff\xff\xff\x7f\x00\x00\x00\x00\x00\x00\x00",
+                                                   33));
+         },
+         10010},
     };
     for (const Case& c : cases) {
         CreateFileBlock("/d/O", 30, 1, Specs({{30, 0}}));
