@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ExchangeImport batch(*club);
         batch.ImportFile(NoWindow, "in.mdl", files.string(), 1, 1);
         club->CloseDatabaseFiles();
-        Expect(OpenFileBlocks.empty(), "the club data left a block open");
+        club.reset();
+        if (!OpenFileBlocks.empty())
+            Expect(false, "the club data left a block open:", OpenFileBlocks.front()->datFile.name);
         CheckFolder(folder);
     }
     IsamCloseAtProgramEnd();

@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = fs::absolute(argv[1]);
+    std::error_code ec;
+    fs::remove_all(out, ec);  // seeds only, nothing a run added
     fs::create_directories(out);
     const fs::path scratch = fuzzsupport::ScratchDir();
     fuzzsupport::QuietMessages();
