@@ -50,9 +50,10 @@ fs::path startFolder;
 // Sinks the values so that nothing is optimised away.
 volatile std::size_t sink = 0;
 void Take(const std::string& s) { sink = sink + s.size(); }
+void TakeOne(std::size_t v) { sink = sink + v; }
 template <typename... V>
 void TakeAll(V... v) {
-    ((sink = sink + static_cast<std::size_t>(v)), ...);
+    (TakeOne(static_cast<std::size_t>(v)), ...);
 }
 
 void ReadPrinter(const PrinterInfoBlock& p) {
