@@ -480,8 +480,18 @@ void ClubData::ReopenLastDatabase() {
         services.SetRememberedClub(0);
 }
 
+void ClubData::CloseMemberFile() {
+    if (!MedlFileOpen) return;
+    CloseSeasonFiles();
+    CloseBlockQuiet(MedlFile);
+    MedlFileOpen = false;
+}
+
 void ClubData::OpenMemberFile() {
     if (!InfoFilePresent || InfoState[1] == 0) return;
+    // A member file still open is closed first: opened a second time, the
+    // first handle would never be closed.
+    CloseMemberFile();
     if (RebuildHoldsClub(CurrentDataDir, InfoState[1])) {
         // Its sets may stand aside: the club is not opened on a part of them.
         Message(1, Ansi("Klubben öppnas ej: ett indexbygge är ej avslutat (filetmp i databiblioteket)."));
@@ -498,11 +508,7 @@ void ClubData::OpenMemberFile() {
 
 void ClubData::CreateMemberFile() {
     if (!InfoFilePresent || InfoState[1] == 0) return;
-    if (MedlFileOpen) {
-        CloseSeasonFiles();
-        CloseBlockQuiet(MedlFile);
-        MedlFileOpen = false;
-    }
+    CloseMemberFile();
     // A new club must not inherit the competitions of an earlier club of the
     // same number, whose entries point at other members.
     for (int s = 1; s <= MaxSeasons; ++s) {

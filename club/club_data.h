@@ -279,6 +279,8 @@ private:
     // both live records. The club file must be open.
     bool PutInfoChecked(std::int32_t n);
     void CloseBlockQuiet(FileBlockPtr& fb);
+    // Closes the member file and the season's files when it is open.
+    void CloseMemberFile();
     bool BuffersReady() const { return CurInfo && CurMedl && CurAnm && CurLag; }
     void ReportOpenFailure(std::string_view set);
 

@@ -41,9 +41,17 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool FileIsUtf8(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::string bytes(Utf8ScanLimit, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // Read in pieces: a small file costs no 64 MB buffer.
+    std::string bytes;
+    std::vector<char> piece(1 << 16);
+    while (bytes.size() < Utf8ScanLimit) {
+        const std::size_t want = std::min(piece.size(), Utf8ScanLimit - bytes.size());
+        in.read(piece.data(), static_cast<std::streamsize>(want));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        bytes.append(piece.data(), static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < want) break;
+    }
     if (bytes.size() == Utf8ScanLimit) {
         // A character cut at the limit is no fault of the file.
         while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0x80) bytes.pop_back();

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
+  # the fuzz targets: clang with libFuzzer and its sanitizers
+  clang
   # Qt 6: Core, Gui, Widgets, PrintSupport (OpenGL headers are needed by Qt6Gui's CMake files)
   qt6-base-dev libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
   # Qt's own dialogs in Swedish

@@ -271,6 +271,9 @@ public:
     }
 
     int commit(int keyDelta) {
+        // A count that would leave its range was damaged: the change is undone.
+        const std::int64_t keys = static_cast<std::int64_t>(d_.keyCount) + keyDelta;
+        if (keyDelta != 0 && (keys < 0 || keys > 0x7FFFFFFF)) return 10170;
         if (int err = imageHeader(-2)) return err;
         if (int err = b_.files->saveFlush()) return err;
         pool_.clearSaved();

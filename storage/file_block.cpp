@@ -183,16 +183,30 @@ bool LoadKeyPaths(FileBlockRec& fb) {
             IsamSetError(err);
             return false;
         }
+        // As for the record file: counts that no change could have written
+        // (a page holds at most 62 pairs) would overflow at the next change.
+        if (d.allocated < 0 || d.freeCount < 0 || d.freeCount > d.allocated || d.keyCount < 0 ||
+            d.keyCount > static_cast<std::int64_t>(d.allocated) * KeyPathItemsPerPage) {
+            IsamSetError(IsamErrBadFile);
+            return false;
+        }
         fb.rowSize += d.pageSize;
         fb.rowsAllocated = std::max(fb.rowsAllocated, d.allocated);
         d.clearPosition();
+    }
+    // No page is ever added past the last file position.
+    if ((static_cast<std::int64_t>(fb.rowsAllocated) + 1) * fb.rowSize - 1 > IsamMaxFilePos) {
+        IsamSetError(IsamErrBadFile);
+        return false;
     }
     return true;
 }
 
 } // namespace
 
-void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name) {
+void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name) { OpenFileBlock(fbOut, name, 0); }
+
+void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name, int expectedRecLen) {
     ClearIsamStatus();
     if (!BlockNameFits(name)) return;
     const BlockFileNames names = BlockNames(name);
@@ -237,6 +251,12 @@ void OpenFileBlock(FileBlockPtr& fbOut, std::string_view name) {
         // record position wrong.
         if (h.recLen <= 20 || h.allocated < 0 || h.freeCount < 0 || h.freeCount > h.allocated)
             IsamSetError(IsamErrBadFile);
+        // AddRec never hands out a record that ends beyond the last position.
+        else if ((static_cast<std::int64_t>(h.allocated) + 1) * h.recLen - 1 > IsamMaxFilePos)
+            IsamSetError(IsamErrBadFile);
+        // Refused before anything is repaired or read on, so that the failed
+        // open also takes away a save file it created.
+        if (expectedRecLen != 0 && h.recLen != expectedRecLen) IsamSetError(IsamErrBadFile);
     }
     if (IsamSuccess) {
         try {
@@ -355,7 +375,9 @@ void AddRec(FileBlockPtr fb, std::int32_t& ref, const void* buffer) {
         d.lastFromFreeChain = false;
     } else {
         const std::int32_t a = d.firstFree;
-        if (a < 1 || a > d.allocated) {
+        // A chain that the count says is empty is as broken as a bad link:
+        // taking from it would leave a count no open accepts.
+        if (a < 1 || a > d.allocated || d.freeCount < 1) {
             IsamSetError(IsamErrFreeChain);
             return;
         }
@@ -421,6 +443,12 @@ void DeleteRec(FileBlockPtr fb, std::int32_t ref) {
     const std::int64_t len = d.pageSize;
     if (ref < 1 || ref > d.allocated) {
         IsamSetError(IsamErrDeleteRecRef);
+        return;
+    }
+    // A count that says every record is free already: one more would leave a
+    // header that no open accepts.
+    if (d.freeCount >= d.allocated) {
+        IsamSetError(IsamErrFreeChain);
         return;
     }
     // A record already on the free chain would be linked in twice.

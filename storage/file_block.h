@@ -90,6 +90,9 @@ namespace isam_engine {
 void CreateFileBlock(std::string_view name, int recLen, int keyPathCount, const KeyPathSpecs& specs);
 void DeleteFileBlock(std::string_view name);
 void OpenFileBlock(FileBlockPtr& fb, std::string_view name);
+// As above; a block whose record length is not expectedRecLen (0: any) is
+// refused with 10010 before its save file is looked at.
+void OpenFileBlock(FileBlockPtr& fb, std::string_view name, int expectedRecLen);
 void CloseFileBlock(FileBlockPtr& fb);
 void AddRec(FileBlockPtr fb, std::int32_t& ref, const void* buffer);
 void GetRec(FileBlockPtr fb, std::int32_t ref, void* buffer);

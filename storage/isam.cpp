@@ -236,16 +236,9 @@ void OpenFileBlock(FileBlockPtr& fb, std::string_view name) {
 }
 
 void OpenFileBlock(FileBlockPtr& fb, std::string_view name, int expectedRecLen) {
-    FileBlockPtr opened = nullptr;
-    OpenFileBlock(opened, name);
-    if (!IsamSuccess) return;
-    if (opened->recLen() != expectedRecLen) {
-        CloseFileBlock(opened);
-        ClearIsamStatus();
-        IsamSetError(10010);
-        return;
-    }
-    fb = opened;
+    // No block has a length below 21: such an expectation refuses every one.
+    if (EntryCheck()) isam_engine::OpenFileBlock(fb, name, expectedRecLen > 0 ? expectedRecLen : -1);
+    TraceIsamCall("OpenFileBlock: " + std::string(name));
 }
 
 void CloseFileBlock(FileBlockPtr& fb) {

@@ -624,6 +624,28 @@ TEST_F(ImportLimitTest, EightClubsInUse) {
     EXPECT_EQ(UsedRecs(r.club->MedlFile), 0);
 }
 
+// Found by fuzzing (minimised): a ninth club in one file, where the refusal
+// opens the club in use again while its member file is open.
+TEST_F(ImportLimitTest, ANinthClubLeavesOneHandleOnTheMemberFile) {
+    Receiver r;
+    testsupport::TempDir files;
+    std::string file = "*Bas\r\n";
+    for (int i = 1; i <= MaxClubs + 1; ++i) {
+        file += "O" + std::to_string(i) + ",,,\r\n";
+        for (int l = 2; l <= ImportSectionLines(SectionBas); ++l) file += ".\r\n";
+    }
+    ExchangeImport batch(*r.club);
+    r.Import(batch, files, "k.mdl", file);
+    EXPECT_TRUE(Logged(batch, Ansi("Max antal klubbregister uppnått kan ej addera!")));
+    EXPECT_TRUE(r.club->MedlFileOpen);
+    EXPECT_EQ(r.club->CurrentClub(), MaxClubs);
+    std::set<std::string> names;
+    for (const FileBlockRec* fb : OpenFileBlocks) EXPECT_TRUE(names.insert(fb->datFile.name).second) << fb->datFile.name;
+    // Closed, nothing stays open.
+    r.club->CloseDatabaseFiles();
+    EXPECT_TRUE(OpenFileBlocks.empty());
+}
+
 TEST_F(ImportLimitTest, MembersAndCompetitions) {
     BaseReceiver r;
     std::string members = "*Personer\r\n";

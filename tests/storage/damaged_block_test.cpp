@@ -163,4 +163,30 @@ TEST_F(DamagedBlockTest, EveryOperationWorksOrFailsWithAnError) {
     EXPECT_GT(opened, 500);  // most damages still open: the operations were reached
 }
 
+// Found by fuzzing (minimised): a key path whose header counts no pairs over
+// a tree that holds some. Taking a pair out would make the count -1, which no
+// open accepts: the change is refused and undone, and the block opens again.
+TEST_F(DamagedBlockTest, AKeyCountBelowThePairsRefusesTheDeleteAndTheBlockStillOpens) {
+    const std::size_t secondHeader = static_cast<std::size_t>(KeyPathPageSize(K1));
+    std::string x = ix;
+    x.replace(secondHeader + 22, 4, I32(0));
+    fs.SetContents("/d/Z.IX", x);
+    FileBlockPtr fb = Open("/d/Z");
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    std::int32_t ref = 0;
+    FindKey(fb, 2, ref, "1");
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    DeleteKey(fb, 2, ref, "1");
+    EXPECT_FALSE(IsamSuccess);
+    EXPECT_EQ(IsamError, 10004);  // repaired: nothing of the change stays
+    std::int32_t again = 0;
+    FindKey(fb, 2, again, "1");
+    EXPECT_TRUE(IsamSuccess) << IsamError;
+    EXPECT_EQ(again, ref);
+    CloseFileBlock(fb);
+    EXPECT_EQ(fs.Contents("/d/Z.IX"), x);
+    fb = Open("/d/Z");
+    EXPECT_TRUE(IsamSuccess) << IsamError;
+}
+
 }  // namespace

@@ -19,7 +19,19 @@ using namespace isam_engine;
 
 namespace {
 
-using FileBlockTest = BlockTest;
+class FileBlockTest : public BlockTest {
+protected:
+    // A closed block of four records of 24 bytes, record 3 deleted.
+    void MakeFourWithThreeFree(const std::string& name) {
+        CreateFileBlock(name, 24, 0, KeyPathSpecs{});
+        FileBlockPtr fb = Open(name);
+        std::int32_t ref = 0;
+        const std::string r = Rec(24, "x");
+        for (int i = 0; i < 4; ++i) AddRec(fb, ref, r.data());
+        DeleteRec(fb, 3);
+        CloseFileBlock(fb);
+    }
+};
 
 TEST_F(FileBlockTest, NewSmallBlock) {
     CreateFileBlock("/d/T", 21, 0, KeyPathSpecs{});
@@ -202,10 +214,32 @@ TEST_F(FileBlockTest, ErrorNumbersOfOpen) {
         {"record length 20", [&] { Patch(fs, "/d/O.DAT", 12, I32(20)); }, 10010},
         {"negative allocated", [&] { Patch(fs, "/d/O.DAT", 8, I32(-1)); }, 10010},
         {"more free than allocated", [&] { Patch(fs, "/d/O.DAT", 4, I32(1)); }, 10010},
+        // Records that no AddRec hands out: FileLen would overflow on the first.
+        {"allocated as large as the header holds", [&] { Patch(fs, "/d/O.DAT", 8, I32(2147483647)); }, 10010},
+        {"a last record ending past the last position", [&] { Patch(fs, "/d/O.DAT", 8, I32(71582788)); }, 10010},
+        {"a damaged record file found by fuzzing (minimised)",
+         [&] {
+             fs.SetContents("/d/O.DAT", std::string("\xcd\x72\xda\x1f\x24\x0a\x2d\x2d\xff\xff\xff\x7f"
+                                                    "\x2d\x0a\x00\x00\x00\x10\x00\x00\x00\x0a\xb6",
+                                                    23));
+         },
+         10010},
         {"index file missing", [&] { fs.Delete("/d/O.IX"); }, 10010},
         {"63 items per page", [&] { Patch(fs, "/d/O.IX", 26, I16(63)); }, 10122},
         {"page size of no whole key length", [&] { Patch(fs, "/d/O.IX", 12, I32(2425)); }, 10120},
         {"key length 31", [&] { Patch(fs, "/d/O.IX", 12, I32(40 * 62 + 6)); }, 10121},
+        // Key path counts that no change writes; the next change would overflow.
+        {"more pairs than 62 to a page", [&] { Patch(fs, "/d/O.IX", 22, I32(1)); }, 10010},
+        {"a negative pair count", [&] { Patch(fs, "/d/O.IX", 22, I32(-1)); }, 10010},
+        {"more free pages than allocated", [&] { Patch(fs, "/d/O.IX", 4, I32(1)); }, 10010},
+        {"pages past the last position", [&] { Patch(fs, "/d/O.IX", 8, I32(1000000)); }, 10010},
+        {"a damaged index found by fuzzing (minimised)",
+         [&] {
+             fs.SetContents("/d/O.IX", std::string("\xff\xff\xff\xff\x00\x00\x00\x00\x15\xff\xff\xff\x78\x09\x00\x00"
+                                                   "\x00\x00\x00\x00\x00\x00\xff\xff\xff\x7f\x00\x00\x00\x00\x00\x00\x00",
+                                                   33));
+         },
+         10010},
     };
     for (const Case& c : cases) {
         CreateFileBlock("/d/O", 30, 1, Specs({{30, 0}}));
@@ -249,15 +283,11 @@ TEST_F(FileBlockTest, DeleteFileBlock) {
 
 TEST_F(FileBlockTest, BrokenFreeChainIsRefused) {
     for (const std::int32_t link : {0, 3, 99, -5}) {  // 3 links to itself
-        CreateFileBlock("/d/B", 24, 0, KeyPathSpecs{});
+        MakeFourWithThreeFree("/d/B");
+        Patch(fs, "/d/B.DAT", 3 * 24, I32(link));
         FileBlockPtr fb = Open("/d/B");
         std::int32_t ref = 0;
         const std::string r = Rec(24, "x");
-        for (int i = 0; i < 4; ++i) AddRec(fb, ref, r.data());
-        DeleteRec(fb, 3);
-        CloseFileBlock(fb);
-        Patch(fs, "/d/B.DAT", 3 * 24, I32(link));
-        fb = Open("/d/B");
         ASSERT_TRUE(IsamSuccess) << IsamError;  // no chain check at open
         const std::string dat = fs.Contents("/d/B.DAT");
         AddRec(fb, ref, r.data());
@@ -274,6 +304,41 @@ TEST_F(FileBlockTest, BrokenFreeChainIsRefused) {
     EXPECT_EQ(IsamError, 10170);
 }
 
+TEST_F(FileBlockTest, AFreeCountAtItsLimitsIsRefusedAndTheBlockStillOpens) {
+    struct Case {
+        const char* what;
+        std::string header;  // over the header of 4 records of which 3 is free
+        bool add;            // AddRec, else DeleteRec(2)
+    };
+    const Case cases[] = {
+        {"a chain whose count is 0", DataHeaderBytes(3, 0, 4, 24, 0), true},
+        {"every record counted free", DataHeaderBytes(3, 4, 4, 24, 0), false},
+        // Found by fuzzing (minimised): all three counted free, the chain's
+        // head past the end, and a live record deleted.
+        {"all free and a head past the end", DataHeaderBytes(64, 4, 4, 24, 0), false},
+    };
+    for (const Case& c : cases) {
+        MakeFourWithThreeFree("/d/C");
+        Patch(fs, "/d/C.DAT", 0, c.header);
+        const std::string dat = fs.Contents("/d/C.DAT");
+        FileBlockPtr fb = Open("/d/C");
+        std::int32_t ref = 0;
+        const std::string r = Rec(24, "x");
+        ASSERT_TRUE(IsamSuccess) << c.what << ": " << IsamError;
+        if (c.add) {
+            AddRec(fb, ref, r.data());
+        } else {
+            DeleteRec(fb, 2);
+        }
+        EXPECT_EQ(IsamError, 10170) << c.what;
+        EXPECT_EQ(fs.Contents("/d/C.DAT"), dat) << c.what;
+        CloseFileBlock(fb);
+        fb = Open("/d/C");
+        EXPECT_TRUE(IsamSuccess) << c.what << ": " << IsamError;
+        CloseFileBlock(fb);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -288,11 +353,13 @@ TEST_F(FileBlockTest, ARecordFileCannotGrowPastTheLargestPosition) {
     AddRec(fb, ref, Rec(1000, "x").data());
     EXPECT_EQ(IsamError, 10075);
     EXPECT_EQ(FileLen(fb), 2147483);
+    // A header claiming more than that is damaged: refused at the open, as
+    // AddRec would refuse to grow the file and FileLen could not count it.
     Patch(fs, "/d/G.DAT", 8, I32(2147483647));
     CloseFileBlock(fb);
     fb = Open("/d/G");
-    AddRec(fb, ref, Rec(1000, "x").data());
-    EXPECT_EQ(IsamError, 10075);
+    EXPECT_EQ(fb, nullptr);
+    EXPECT_EQ(IsamError, 10010);
 }
 
 } // namespace

@@ -427,3 +427,46 @@ TEST_F(IsamTest, OpenWithARecordLengthRefusesABlockOfAnotherLength) {
     ASSERT_NE(fb, nullptr);
     CloseFileBlock(fb);
 }
+
+TEST_F(IsamTest, ARefusedRecordLengthLeavesTheBlocksFilesAsTheyWere) {
+    Start();
+    KeyPathSpecs specs{};
+    CreateFileBlock("/d/R", 40, 0, specs);
+    ASSERT_TRUE(IsamSuccess) << IsamError;
+    const std::string dat = fs.Contents("/d/R.DAT");
+    // A header image of an interrupted change that an open would replay.
+    std::string image(2, '\0');
+    image[0] = static_cast<char>(1000 & 0xFF);
+    image[1] = static_cast<char>(1000 >> 8);
+    image += std::string(2, '\0');
+    for (const std::int32_t v : {-1, 0, 7, 40, 0, 0, 0, -2})
+        image += std::string(reinterpret_cast<const char*>(&v), 4);
+    struct Case {
+        const char* what;
+        bool saveThere;
+        std::string save;
+    };
+    const Case cases[] = {
+        {"no save file: the one the open made goes again", false, ""},
+        {"an empty save file", true, std::string(1, '\0')},
+        {"an interrupted change: not replayed into a block that is refused", true, std::string(1, '\0') + image},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs.SetContents("/d/R.DAT", dat);
+        if (c.saveThere) {
+            fs.SetContents("/d/R.DIA", c.save);
+        } else if (fs.Exists("/d/R.DIA")) {
+            ASSERT_EQ(fs.Delete("/d/R.DIA"), 0);
+        }
+        FileBlockPtr fb = nullptr;
+        OpenFileBlock(fb, "/d/R", 30);
+        EXPECT_EQ(IsamError, 10010);
+        EXPECT_EQ(fb, nullptr);
+        EXPECT_TRUE(OpenFileBlocks.empty());
+        EXPECT_EQ(fs.OpenHandles(), 0);
+        EXPECT_EQ(fs.Exists("/d/R.DIA"), c.saveThere);
+        EXPECT_EQ(fs.Contents("/d/R.DIA"), c.save);
+        EXPECT_EQ(fs.Contents("/d/R.DAT"), dat);
+    }
+}
