@@ -43,9 +43,7 @@ bool TzlTvlRegForm::CheckBeforeDeleting() {
 }
 
 int TzlTvlRegForm::DoTheDialog(TERegFormDlg& form, bool add, int ix, std::int32_t rec) {
-    std::unique_ptr<RegEditDialog> dialog = makeDialog ? makeDialog(add) : nullptr;
-    if (!dialog) return RegDialogCancel;
-    return form.RunEditDialog(add, ix, rec, *dialog);
+    return form.RunEditDialog(add, ix, rec, makeDialog);
 }
 
 void TzlTvlRegForm::FixtSelect(FixtRtnTypes rtn, std::string_view key, std::int32_t& rc, bool& exists,

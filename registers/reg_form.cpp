@@ -206,6 +206,12 @@ std::string WriteFailureText() {
 }
 } // namespace
 
+int TERegFormDlg::RunEditDialog(bool add, int ix, std::int32_t rec, const RegDialogFactory& makeDialog) {
+    std::unique_ptr<RegEditDialog> dialog = makeDialog ? makeDialog(add) : nullptr;
+    if (!dialog) return RegDialogCancel;
+    return RunEditDialog(add, ix, rec, *dialog);
+}
+
 int TERegFormDlg::RunEditDialog(bool add, int ix, std::int32_t rec, RegEditDialog& dialog) {
     if (!DoTheDialogJob1(add, rec)) {
         // The key stays in the index: a change could not be put back afterwards.

@@ -21,6 +21,7 @@
 // Texts are Windows-1252. Record numbers are the record file's (1 and up).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,10 @@ public:
     // dialog, the buffer is restored and, for a change, the record's key is
     // put back before the error goes on.
     int RunEditDialog(bool add, int ix, std::int32_t rec, RegEditDialog& dialog);
+    // The same with the dialog the binding's factory makes; no factory, or no
+    // dialog from it, counts as Cancel.
+    using RegDialogFactory = std::function<std::unique_ptr<RegEditDialog>(bool add)>;
+    int RunEditDialog(bool add, int ix, std::int32_t rec, const RegDialogFactory& makeDialog);
     // Before the dialog: a change takes the record's key out of the index.
     // False when that failed (RunEditDialog then opens no dialog).
     bool DoTheDialogJob1(bool add, std::int32_t rec);
