@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/ixport.h"
+#include "bench/bench_club.h"
 #include "base/messages.h"
 #include "base/report.h"
 #include "base/text.h"
@@ -99,12 +100,7 @@ int main(int argc, char** argv) {
     SetFileLayer(&layer);
     std::vector<Row> rows;
     {
-        LocalClubServices svc;
-        svc.dataDir = (dir / "data").string();
-        svc.msgText = [](int n) { return MsgText(n); };
-        svc.startIsam = [] { return InitIsam(0, 200) >= 8; };
-        svc.exitIsam = [] { ::ExitIsam(); };
-        svc.clock = [] { return ClockReading{2025, 4, 7, 12, 0, 0, 0, 1}; };
+        LocalClubServices svc = BenchClubServices((dir / "data").string(), ClockReading{2025, 4, 7, 12, 0, 0, 0, 1});
         auto club = std::make_unique<ClubData>(svc);
         if (!club->AllocateRecordBuffers()) return 1;
         clubgen::Options o;

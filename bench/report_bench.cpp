@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_club.h"
 #include "base/canvas_recording.h"
 #include "base/config.h"
 #include "base/messages.h"
@@ -95,13 +96,8 @@ int main(int argc, char** argv) {
     NoSyncLayer layer;
     SetFileLayer(&layer);
 
-    LocalClubServices svc;
-    svc.dataDir = (dir / "data").string();
-    svc.msgText = [](int n) { return MsgText(n); };
-    svc.startIsam = [] { return InitIsam(0, 200) >= 8; };
-    svc.exitIsam = [] { ::ExitIsam(); };
     // Before the season, so that every competition is still to come.
-    svc.clock = [] { return ClockReading{2000, 1, 1, 12, 0, 0, 0, 6}; };
+    LocalClubServices svc = BenchClubServices((dir / "data").string(), ClockReading{2000, 1, 1, 12, 0, 0, 0, 6});
     auto club = std::make_unique<ClubData>(svc);
     if (!club->AllocateRecordBuffers()) return 1;
     clubgen::Options o;
