@@ -355,7 +355,7 @@ void PrintCompetition(int mode, Strng18& previousKey, std::string_view key) {
     UnderlineFromMark();
     PrintAtOrAfter(52, a.eDatum.view());
     PrintLine("");
-    PrintAt(1, JoinedAddress(a.adress));
+    PrintAt(1, JoinedFilledAddress(a.adress));
     if (reminder) {
         // A cross over the first lines: the reminder is still to be sent.
         const int y = PrintPenY();

@@ -52,14 +52,23 @@ void PrintUnderlineRow(int from, int to) {
     PrintLine("");
 }
 
-std::string JoinedAddress(const TAdress& adress, int count) {
+namespace {
+std::string JoinAddressLines(const TAdress& adress, int count, bool skipEmpty) {
     std::string s;
+    bool first = true;
     for (int i = 1; i <= count && i <= TAdress::high; ++i) {
-        if (i > 1) s += ", ";
-        s += adress[i].view();
+        const std::string_view line = adress[i].view();
+        if (skipEmpty && line.find_first_not_of(' ') == std::string_view::npos) continue;
+        if (!first) s += ", ";
+        s += line;
+        first = false;
     }
     return s;
 }
+} // namespace
+
+std::string JoinedAddress(const TAdress& adress, int count) { return JoinAddressLines(adress, count, false); }
+std::string JoinedFilledAddress(const TAdress& adress, int count) { return JoinAddressLines(adress, count, true); }
 
 std::string OwnGiroNumbersLine(const InfoRec& info) {
     return "PG:" + info.EgetPG.str() + ", BG:" + info.EgetBG.str();

@@ -38,6 +38,9 @@ void PrintUnderlineRow(int from, int to);
 
 // Address lines 1..count joined by ", " (an empty line keeps its place).
 std::string JoinedAddress(const TAdress& adress, int count = 4);
+// The same, leaving out the lines that are empty or only blanks, so that an
+// address of fewer lines reads without a row of bare separators.
+std::string JoinedFilledAddress(const TAdress& adress, int count = 4);
 
 // "PG:" + the club's own postgiro + ", BG:" + its own bankgiro.
 std::string OwnGiroNumbersLine(const InfoRec& info);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -164,11 +165,37 @@ TEST_F(CompetitionPieceTest, AListWithoutEntriesTakesNoLinesAndPrintsNothing) {
               "----------\n"
               " Klubbkavlen                    Lördag 26-05-16     Måndag  2026-05-04\n"
               " IK Berget                      Onsdag  2026-04-29  Torsdag 2026-05-07\n"
-              " Tina Berg, Bergv. 1, 456 78 Berga,\n"
+              " Tina Berg, Bergv. 1, 456 78 Berga\n"
               "----------\n");
     EXPECT_EQ(previous.str(), "Onsdag  2026-04-29");
     EXPECT_EQ(Printed([&] { PrintCompetition(2, previous, "x"); }).text, "");
     EXPECT_EQ(previous.str(), "Onsdag  2026-04-29") << "a left-out competition starts no group";
+}
+
+TEST_F(CompetitionPieceTest, TheOrganisersAddressLineLeavesOutEmptyLines) {
+    struct Case {
+        std::array<const char*, 5> lines;  // line 5 is never printed
+        const char* printed;
+    } cases[] = {
+        {{"Tina Berg", "Bergv. 1", "456 78 Berga", "tina@example.se", "x"},
+         " Tina Berg, Bergv. 1, 456 78 Berga, tina@example.se"},
+        {{"", "", "", "", "x"}, ""},
+        {{"Tina Berg", "", "   ", "456 78 Berga", ""}, " Tina Berg, 456 78 Berga"},
+        {{"", "Bergv. 1", "", "", ""}, " Bergv. 1"},
+        {{"", "", "", " tina@example.se", ""}, "  tina@example.se"},
+    };
+    for (const Case& c : cases) {
+        for (int l = 1; l <= 5; ++l) Anm().adress[l] = c.lines[static_cast<std::size_t>(l - 1)];
+        Strng18 previous = "A";
+        const PageText page = Printed([&] { PrintCompetition(0, previous, "A"); });
+        std::vector<std::string> rows;
+        for (std::size_t at = 0, end; at < page.text.size(); at = end + 1) {
+            end = page.text.find('\n', at);
+            rows.push_back(page.text.substr(at, end - at));
+        }
+        ASSERT_EQ(rows.size(), 4u) << page.text;
+        EXPECT_EQ(rows[2], c.printed) << page.text;
+    }
 }
 
 TEST_F(CompetitionPieceTest, EntryListCountsItsLinesAndBreaksWhenTheColumnIsFull) {
