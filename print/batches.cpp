@@ -126,6 +126,9 @@ bool SetGiroPayee(int bankgiroFrom) {
     if (!club) return false;
     const InfoRec& info = *club->CurInfo;
     const std::string giro = (info.postgiromode < bankgiroFrom ? info.EgetPG : info.EgetBG).str();
+    // The batch's forms start empty: a form last edited in a giro register
+    // must not lend them its payer's account, reference or littera.
+    NewGiroRec();
     CurGiro.TillG = std::string_view(giro).substr(0, 30);
     CurGiro.Mottagare = info.Klubb.view().substr(0, 30);
     if (!CurGiro.TillG.view().empty() && !CurGiro.Mottagare.view().empty()) return true;

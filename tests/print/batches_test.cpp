@@ -228,6 +228,36 @@ TEST_F(GiroBatchTest, AClubOfKind3PrintsBankgiroFormsFromAllThreeBatches) {
     }
 }
 
+TEST_F(GiroBatchTest, AFormLeftFromTheGiroRegisterLendsTheBatchesNothing) {
+    AddCompetition("26-05-01", "OK Norr", {{olle}});
+    struct Case {
+        const char* what;
+        void (*batch)(WindowHandle);
+        Tgirotyp kind;  // postgiro prints the reference too
+    };
+    const Case cases[] = {
+        {"entrants, postgiro", CompetitionGiroForms, postgiro},
+        {"entrants, bankgiro", CompetitionGiroForms, bankgiro},
+        {"member totals, postgiro", MemberCompetitionGiro, postgiro},
+        {"member totals, bankgiro", MemberCompetitionGiro, bankgiro},
+        {"member fees, postgiro", MemberFeeGiroForms, postgiro},
+        {"member fees, bankgiro", MemberFeeGiroForms, bankgiro},
+    };
+    for (const Case& c : cases) {
+        club->CurInfo->postgiromode = c.kind;
+        // The form the giro register's dialog had last.
+        CurGiro.EgetKonto = "902-0033";
+        CurGiro.Referens = "777";
+        CurGiro.Lnr = "B";
+        drawn = RecordingCanvas();
+        c.batch(NoWindow);
+        ASSERT_FALSE(BoxesOf("OK Test").empty()) << c.what << ": forms were printed";
+        EXPECT_TRUE(BoxesOf("902-0033").empty()) << c.what << ": another payer's account";
+        EXPECT_TRUE(BoxesOf("7").empty()) << c.what << ": another form's reference";
+        EXPECT_EQ(CurGiro.Lnr.str(), "") << c.what;
+    }
+}
+
 TEST_F(GiroBatchTest, AMissingPayeeAsksAndYesPrintsNothing) {
     AddCompetition("26-05-01", "OK Norr", {{olle}});
     club->CurInfo->EgetPG = "";
