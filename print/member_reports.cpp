@@ -141,6 +141,7 @@ void ClassCheckReport(WindowHandle owner) {
         NeedLines("", 1);
         PrintRule();
         PrintLine("Antal: " + CountOfTotal(errors, n));
+        PrintReportPictures();
     }
     printerexit(false);
 }
@@ -196,6 +197,7 @@ void EntryFormReport(WindowHandle owner) {
         PrintRule();
         PrintLine("Antal aktiva medlemmar:" + BlankPadInt(count, 3));
         PopFont();
+        PrintReportPictures();
     }
     printerexit(false);
 }

@@ -1,6 +1,7 @@
 // The member reports printed from a small club on the recording canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,27 @@ TEST_F(ReportTest, ACancelledPickPrintsNothing) {
     EXPECT_EQ(Info().SortOrdn[10], before);
     EXPECT_EQ(Info().SortOrdn[1], 1);
     EXPECT_FALSE(Info().xfilter[1]);
+}
+
+TEST_F(ReportTest, EveryMemberReportEndsWithTheEndPictures) {
+    AddMember("Berg", "Olle", "0001", "H21", "000101-1234");
+    CurrentReportServices().pageSettings = nullptr;  // those of the print setting
+    struct Case {
+        const char* what;
+        void (*report)();
+    } cases[] = {
+        {"member list", [] { MemberListReport(NoWindow, 1); }},
+        {"class check", [] { ClassCheckReport(NoWindow); }},
+        {"entry form", [] { EntryFormReport(NoWindow); }},
+    };
+    for (const Case& c : cases) {
+        jobs.clear();
+        c.report();
+        ASSERT_EQ(jobs.size(), 1u) << c.what;
+        const auto pictures = std::count_if(jobs[0].ops.begin(), jobs[0].ops.end(),
+                                            [](const CanvasOp& op) { return op.kind == CanvasOp::Picture; });
+        EXPECT_EQ(pictures, 1) << c.what << ": the setting's one active end picture";
+    }
 }
 
 TEST_F(ReportTest, ClassCheckReadsTwoDigitYearsInTheirCentury) {
