@@ -247,6 +247,7 @@ TEST_F(EntriesGridTest, OkRefusesBadNumbersAtTheirCell) {
         EXPECT_EQ(g.cursor.col, Col(g, c.kind)) << c.text;
         EXPECT_EQ(g.cursor.top, std::max(1, c.row - 3));
         EXPECT_TRUE(g.cursor.openEditor);
+        EXPECT_EQ(g.EditText(g.cursor.row, g.cursor.col), c.text) << "the editor keeps what OK refused";
         g.Cancel();
     }
     TanmDlg1 g(*club);
