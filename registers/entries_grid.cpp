@@ -185,7 +185,9 @@ std::string TanmDlg1::EditText(int row, int col) {
     OpenEditor(col, EntriesWithMember(), 17);
     // A number OK refused stays as typed, for the user to mend.
     if (!CellReads(row, col)) return Cell(row, col);
-    return KindText(row, KindAt(col));
+    // The editor's mask would cut a time of three-digit minutes ("010:02"
+    // under "00:00"): it gets the time as the mask takes it ("10:02").
+    return FitToEntryEditMask(ParseEntryEditMask(Mask(row, col)), KindText(row, KindAt(col)));
 }
 
 template <class F>
