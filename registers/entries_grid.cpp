@@ -165,13 +165,29 @@ std::string TanmDlg1::RowHint(int row) const {
     return hint.substr(0, 45);
 }
 
+bool TanmDlg1::CellReads(int row, int col) const {
+    const std::string& t = Cell(row, col);
+    long long n = 0;
+    double x = 0;
+    switch (KindAt(col)) {
+    case 5: case 6: return ReadGridDecimalCell(t, x);
+    case 11: case 12: return ReadGridWholeCell(t, Int16Min, Int16Max, n);
+    case 16: return ReadGridWholeCell(CourseText(t), 0, 99999, n);
+    default: return true;
+    }
+}
+
 std::string TanmDlg1::EditText(int row, int col) {
     if (!InUse(row)) {
         KeepForEdit();
         return Cell(row, col);
     }
     OpenEditor(col, EntriesWithMember(), 17);
-    return KindText(row, KindAt(col));
+    // A number OK refused stays as typed, for the user to mend.
+    if (!CellReads(row, col)) return Cell(row, col);
+    // The editor's mask would cut a time of three-digit minutes ("010:02"
+    // under "00:00"): it gets the time as the mask takes it ("10:02").
+    return FitToEntryEditMask(ParseEntryEditMask(Mask(row, col)), KindText(row, KindAt(col)));
 }
 
 template <class F>

@@ -58,6 +58,8 @@ public:
     bool SaveEntryGrid();
 
 private:
+    // Whether a number cell's text reads as its number (OK takes it).
+    bool CellReads(int row, int col) const;
     std::string RecordBytes() const override;
     void SetRecordBytes(const std::string& bytes) override;
     persanmRec& E(int row) { return club_.CurAnm->persAnm[row]; }

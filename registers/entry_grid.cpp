@@ -77,6 +77,13 @@ bool FitsEntryEditMask(const EntryEditMask& mask, std::string_view text) {
     return true;
 }
 
+std::string FitToEntryEditMask(const EntryEditMask& mask, std::string text) {
+    std::string_view fitted = text;
+    while (!FitsEntryEditMask(mask, fitted) && fitted.size() > 1 && fitted.front() == '0' && IsDigit(fitted[1]))
+        fitted.remove_prefix(1);
+    return FitsEntryEditMask(mask, fitted) ? std::string(fitted) : text;
+}
+
 bool ReadGridWhole(std::string_view text, long long lo, long long hi, long long& value) {
     std::string_view s = Trim(text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);

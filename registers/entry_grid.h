@@ -42,6 +42,11 @@ EntryEditMask ParseEntryEditMask(std::string_view mask);
 // Required digits may still be missing: the grid reads a short number or time
 // as it stands.
 bool FitsEntryEditMask(const EntryEditMask& mask, std::string_view text);
+// A text made to fit the mask where only leading zeros keep it out: a time
+// whose minutes have more digits than the mask's first group (the time text
+// always writes three) loses its leading zeros down to the group's width.
+// Any other text comes back as it is.
+std::string FitToEntryEditMask(const EntryEditMask& mask, std::string text);
 
 // The number readers of the grids. A whole number: blanks around it allowed,
 // one leading sign; false for anything else or a value beyond [lo, hi].

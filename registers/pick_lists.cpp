@@ -8,6 +8,7 @@
 #include "base/codepage.h"
 #include "base/sort.h"
 #include "base/text.h"
+#include "club/rules.h"
 #include "club/member_file.h"
 #include "registers/filter_dialog.h"
 #include "storage/isam.h"
@@ -238,12 +239,18 @@ void TMedlPick::SortPickByOrder() {
 
 namespace {
 
-// A date field: weekday (8 characters), then YYYY-MM-DD.
-constexpr std::size_t DatePart = 8;
+// A date field: the weekday, blanks, then YYYY-MM-DD. A new record pads the
+// weekday to 8 characters, the competition dialog stores it with one blank;
+// the date is found after the first blanks either way.
+std::string DatePart(std::string_view field) {
+    std::string day, date;
+    SplitDayDate(false, field, day, date);
+    return date;
+}
 
 // The date of a date field without its weekday and century: YY-MM-DD.
-std::string ShortDate(std::string_view field) { return Sub(field, DatePart + 2, 8); }
-std::string Century(std::string_view field) { return Sub(field, DatePart, 2); }
+std::string ShortDate(std::string_view field) { return Sub(DatePart(field), 2, 8); }
+std::string Century(std::string_view field) { return Sub(DatePart(field), 0, 2); }
 
 std::string FromFirstDigit(std::string key) {
     const std::size_t d = key.find_first_of("0123456789");

@@ -77,10 +77,23 @@ EntryCellLook TlagAnmDlg1::Look(int row, int col) const {
     return Cell(row, col) == "-" ? EntryCellLook::Minus : EntryCellLook::Plus;
 }
 
+bool TlagAnmDlg1::CellReads(int row, int col) const {
+    const std::string& t = Cell(row, col);
+    long long n = 0;
+    double x = 0;
+    switch (KindAt(col)) {
+    case 3: return ReadGridDecimalCell(t, x);
+    case 4: case 5: return ReadGridWholeCell(t, Int16Min, Int16Max, n);
+    default: return true;
+    }
+}
+
 std::string TlagAnmDlg1::EditText(int row, int col) {
     OpenEditor(col, RowsInUse(), 7);
     const int k = KindAt(col);
     if (row < 1 || row > rows_) return Cell(row, col);
+    // A number OK refused stays as typed, for the user to mend.
+    if (!CellReads(row, col)) return Cell(row, col);
     return k == 1 ? (InUse(row) ? "+" : "-") : KindText(row, k);
 }
 

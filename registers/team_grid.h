@@ -35,6 +35,8 @@ public:
     bool StoreTeamRows();
 
 private:
+    // Whether a number cell's text reads as its number (OK takes it).
+    bool CellReads(int row, int col) const;
     std::string RecordBytes() const override;
     void SetRecordBytes(const std::string& bytes) override;
     laganmRec& L(int row) { return club_.CurLag->L[row]; }

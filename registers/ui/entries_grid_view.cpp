@@ -340,6 +340,15 @@ bool EntryGridDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void EntryGridDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A message shown before the window was visible left the panel under it
+    // visible too (the status bar hides only visible panels, and only when
+    // the message changes): shown afresh now, the help text stands alone.
+    if (!grid_.status[4].empty()) status_->clearMessage();
+    UpdatePanels();
+}
+
 void EntryGridDialog::UpdatePanels() {
     for (std::size_t i = 0; i < panels_.size(); ++i) panels_[i]->setText(ToQt(grid_.status[i]));
     // The help text or a check's message stands over the hint shown there

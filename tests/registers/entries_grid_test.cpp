@@ -139,6 +139,28 @@ TEST_F(EntriesGridTest, KeystrokesStoreByKind) {
     }
 }
 
+TEST_F(EntriesGridTest, TimesOpenTheirEditorAsTheirMaskTakesThem) {
+    Entry(1, 7, "Berg", "Olle", "H21", fgOther);
+    Row(1).stid = 602;  // typed as "10:02"
+    Row(1).ltid = 2507;
+    Row(1).segrtid = 2640;
+    TanmDlg1 g(*club);
+    const struct {
+        int kind;
+        const char* cell;
+        const char* editor;
+    } cases[] = {{10, "010:02", "10:02"}, {13, "041:47", "041:47"}, {14, "044", "044"}};
+    for (const auto& c : cases) {
+        const int col = Col(g, c.kind);
+        EXPECT_EQ(g.Cell(1, col), c.cell);
+        const std::string text = g.EditText(1, col);
+        EXPECT_EQ(text, c.editor) << c.kind;
+        EXPECT_TRUE(FitsEntryEditMask(ParseEntryEditMask(g.Mask(1, col)), text)) << c.kind;
+    }
+    g.SetEditText(1, Col(g, 10), g.EditText(1, Col(g, 10)));
+    EXPECT_EQ(Row(1).stid, 602) << "the editor's text reads back as the time it shows";
+}
+
 TEST_F(EntriesGridTest, TypingIntoAnUnusedRowStoresNothing) {
     FourEntries();
     const std::string before = BytesOf(club->CurAnm->persAnm);
@@ -247,6 +269,7 @@ TEST_F(EntriesGridTest, OkRefusesBadNumbersAtTheirCell) {
         EXPECT_EQ(g.cursor.col, Col(g, c.kind)) << c.text;
         EXPECT_EQ(g.cursor.top, std::max(1, c.row - 3));
         EXPECT_TRUE(g.cursor.openEditor);
+        EXPECT_EQ(g.EditText(g.cursor.row, g.cursor.col), c.text) << "the editor keeps what OK refused";
         g.Cancel();
     }
     TanmDlg1 g(*club);
@@ -493,6 +516,18 @@ TEST(EntryEditMaskTest, MasksByMeaning) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FitsEntryEditMask(ParseEntryEditMask(c.mask), c.text), c.fits) << c.mask << " / " << c.text;
+    // A time of three-digit minutes fits a two-digit mask without its leading zeros.
+    const struct {
+        const char* mask;
+        const char* text;
+        const char* fitted;
+    } fits[] = {
+        {"00:00;1; ", "010:02", "10:02"}, {"00:00;1; ", "000", "00"},      {"00:00;1; ", "005", "05"},
+        {"00:00;1; ", "602", "602"},      {"00:00;1; ", "123:45", "123:45"}, {"000:00;1; ", "041:47", "041:47"},
+        {"000:00;1; ", "044", "044"},     {"#000;0; ", "-5", "-5"},        {"", "007", "007"},
+    };
+    for (const auto& f : fits)
+        EXPECT_EQ(FitToEntryEditMask(ParseEntryEditMask(f.mask), f.text), f.fitted) << f.mask << " / " << f.text;
     EXPECT_FALSE(ParseEntryEditMask("0000;0; ").keepLiterals);
     EXPECT_TRUE(ParseEntryEditMask("00:00;1; ").keepLiterals);
 }

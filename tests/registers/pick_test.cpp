@@ -243,6 +243,24 @@ TEST(CompetitionPick, LinesShowTheFullDateAndTheEntriesMark) {
     EXPECT_EQ(CompetitionPickLine(Competition("25-04-07A", "", "", "Onsdag  2025-04-02"), false),
               "2025-04-07A ...   OK Ulf");
     EXPECT_EQ(CompetitionPickLine(Competition("25-04-07"), false), "25-04-07 ......   OK Ulf");
+    // The competition dialog stores a deadline with one blank after the weekday.
+    EXPECT_EQ(CompetitionPickLine(Competition("26-04-12", "", "", "onsdag 2026-04-01"), true),
+              "2026-04-12 .... X OK Ulf");
+    EXPECT_EQ(CompetitionPickLine(Competition("26-04-12", "", "", "torsdag 2026-04-02"), true),
+              "2026-04-12 .... X OK Ulf");
+}
+
+TEST(CompetitionPick, DeadlinesWithOneBlankAfterTheWeekdayKeepTheirCentury) {
+    // As the competition dialog writes them: the weekday, one blank, the date.
+    const AnmRec r = Competition("26-05-10", "fredag 2026-04-25", Ansi("måndag 2026-04-21").c_str(),
+                                 "onsdag 2026-04-30");
+    EXPECT_EQ(CompetitionFullDate(r), "2026-05-10");
+    EXPECT_TRUE(CompetitionPassesDate(r, true, 1, "2026-05-09"));
+    EXPECT_FALSE(CompetitionPassesDate(r, true, 1, "2026-05-11"));
+    EXPECT_TRUE(CompetitionPassesDate(r, false, 4, "2026-05-10"));
+    EXPECT_EQ(CompetitionDateKey(r, 1, "2026-04-07"), "26-04-2126-05-10");
+    EXPECT_EQ(CompetitionDateKey(r, 3, "2026-04-07"), "26-04-3026-05-10");
+    EXPECT_EQ(CompetitionDateKey(r, 5, "2026-04-07"), "2026-05-1026-04-25");
 }
 
 TEST(CompetitionPick, DateKeysBySortCode) {

@@ -100,6 +100,7 @@ TEST_F(TeamGridTest, OkRefusesBadNumbersAtTheirCell) {
         EXPECT_EQ(g.cursor.row, 6);
         EXPECT_EQ(g.cursor.col, g.ColumnOfKind(c.kind));
         EXPECT_EQ(g.cursor.top, 3);
+        EXPECT_EQ(g.EditText(g.cursor.row, g.cursor.col), c.text) << "the editor keeps what OK refused";
         g.Cancel();
     }
 }

@@ -200,12 +200,18 @@ TEST_F(EntriesWindowTest, TeamEntriesFromTheCompetitionDialog) {
     QStringList cut;
     int cursorRow = 0;
     double typedFee = 0;
+    QString message;
+    bool helpTwice = true;
     runner.Then([&](QDialog& d) {
         auto& dlg = dynamic_cast<EntryGridDialog&>(d);
         title = dlg.windowTitle();
         dlg.show();
         QApplication::processEvents();
         cursorRow = dlg.table()->currentIndex().row() + 1;
+        // The window opens with the editor open: its help text shows once,
+        // as the status bar's message, not also in the panel beneath it.
+        message = dlg.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage();
+        helpTwice = dlg.findChild<QLabel*>(QStringLiteral("panel4"))->isVisible();
         EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("btnMedlPick")), nullptr);
         cut = CutTexts(dlg.table());
         TlagAnmDlg1 probe(*club);
@@ -230,6 +236,8 @@ TEST_F(EntriesWindowTest, TeamEntriesFromTheCompetitionDialog) {
     view.laganmalButton()->click();
     EXPECT_EQ(title, QString::fromUtf8("lagtävlingsanmälningsregister"));
     EXPECT_EQ(cursorRow, 2);
+    EXPECT_EQ(message, QStringLiteral("lagnamn/klass/namn mm"));
+    EXPECT_FALSE(helpTwice) << "the panel under the message is hidden";
     EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
     EXPECT_EQ(club->CurLag->L[0].antal, 2);
     EXPECT_DOUBLE_EQ(typedFee, 45.0);
