@@ -7,13 +7,14 @@
 
 #include "base/codepage.h"
 #include "base/ui/kit.h"
+#include "base/ui/swedish_qt.h"
 
 QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts) {
     auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(SwedishButtonText(QDialogButtonBox::Ok), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(SwedishButtonText(QDialogButtonBox::Cancel), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     if (okAccepts) QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

@@ -20,6 +20,7 @@
 #include "base/ui/counter_dialog.h"
 #include "base/ui/folder_chooser.h"
 #include "base/ui/message_boxes_qt.h"
+#include "base/ui/swedish_qt.h"
 
 QString ToQt(std::string_view ansi) {
     QString r;
@@ -83,6 +84,7 @@ void InstallKit() {
     InstallQtCounterWindows();
     InstallQtMessageBoxes();
     InstallQtSortEventHook();
+    InstallSwedishQtTexts();
 }
 
 // --- scaling ---

@@ -42,8 +42,9 @@ void PushOwner(QWidget* window);
 
 // --- installation ---
 // Installs the beeper (QApplication::beep), the Qt counter windows, the Qt
-// folder chooser and number dialog, the Qt message boxes and the sort's event
-// processing for the whole run.
+// folder chooser and number dialog, the Qt message boxes, the sort's event
+// processing and the Swedish of Qt's own dialogs (swedish_qt.h) for the whole
+// run.
 void InstallKit();
 
 // --- scaling ---

@@ -13,6 +13,7 @@
 
 #include "base/codepage.h"
 #include "base/sort.h"
+#include "base/ui/swedish_qt.h"
 
 namespace {
 
@@ -86,12 +87,10 @@ int QtMessageBoxes::Show(MessageBoxKind kind, std::string_view ansiText) {
     // Texts such as "<Esc> avbryter" are not markup.
     box.setTextFormat(Qt::PlainText);
     // The buttons speak Swedish like the rest of the program, whatever Qt translations are installed.
-    static const std::pair<QMessageBox::StandardButton, const char*> swedish[] = {
-        {QMessageBox::Ok, "OK"},          {QMessageBox::Yes, "Ja"},
-        {QMessageBox::No, "Nej"},         {QMessageBox::Abort, "Avbryt"},
-        {QMessageBox::Retry, "Försök igen"}, {QMessageBox::Ignore, "Ignorera"}};
-    for (const auto& [which, text] : swedish)
-        if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(text));
+    for (QMessageBox::StandardButton which :
+         {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore})
+        if (QAbstractButton* b = box.button(which))
+            b->setText(SwedishButtonText(static_cast<QDialogButtonBox::StandardButton>(which)));
     box.setDefaultButton(first);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

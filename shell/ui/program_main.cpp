@@ -1,9 +1,6 @@
 #include "shell/ui/program_main.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <memory>
 
@@ -29,14 +26,8 @@ int ProgramMain(int argc, char** argv, const ProgramHooks& hooks) {
     if (!QApplication::instance()) ownApp = std::make_unique<QApplication>(argc, argv);
     // No application display name: Qt would append it to every caption.
 
-    // Qt's own dialogs (file chooser, print dialog, standard buttons) speak
-    // Swedish like the rest of the program, when the translation is installed.
-    auto* qtSwedish = new QTranslator(QCoreApplication::instance());
-    if (qtSwedish->load(QLocale(QLocale::Swedish, QLocale::Sweden), QStringLiteral("qt"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtSwedish);
-
-    // The boxes come first: the refusal of a second copy is one of them.
+    // The boxes come first: the refusal of a second copy is one of them. The
+    // kit also makes Qt's own dialogs speak Swedish.
     InstallKit();
     InstallQtConfigServices();
     InstallQtReportServices();
