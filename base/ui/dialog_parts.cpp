@@ -2,8 +2,12 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <algorithm>
 
 #include "base/codepage.h"
 #include "base/ui/kit.h"
@@ -29,8 +33,51 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const char* text, co
     return b;
 }
 
-QStatusBar* DialogStatusBar(QDialog* dialog) {
-    auto* bar = new QStatusBar(dialog);
+namespace {
+// Shows the status text on as many lines as the longest hint of its window
+// needs at the label's width, so that no hint is cut at the dialog's edge.
+class HintLabel : public QLabel {
+public:
+    explicit HintLabel(QWidget* parent) : QLabel(parent) {
+        setObjectName(QStringLiteral("hintText"));
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        int lines = 1;
+        const QFontMetrics fm(font());
+        const int w = std::max(1, contentsRect().width());
+        const auto tips = window()->findChildren<QWidget*>();
+        for (QWidget* c : tips) {
+            if (c->statusTip().isEmpty()) continue;
+            const QRect r = fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, c->statusTip());
+            lines = std::max(lines, (r.height() + fm.lineSpacing() - 1) / fm.lineSpacing());
+        }
+        const int h = lines * fm.lineSpacing() + (height() - contentsRect().height());
+        if (minimumHeight() != h) setMinimumHeight(h);
+    }
+};
+
+// The single-line message is not painted: the hint label shows it.
+class WrappingStatusBar : public QStatusBar {
+public:
+    explicit WrappingStatusBar(QWidget* parent) : QStatusBar(parent) {
+        auto* text = new HintLabel(this);
+        addPermanentWidget(text, 1);
+        connect(this, &QStatusBar::messageChanged, text, &QLabel::setText);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+} // namespace
+
+QStatusBar* DialogStatusBar(QDialog* dialog, bool wrapHints) {
+    QStatusBar* bar = wrapHints ? new WrappingStatusBar(dialog) : new QStatusBar(dialog);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     AttachStatusBar(dialog, bar);

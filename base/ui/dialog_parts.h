@@ -18,7 +18,9 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool okAccepts = true);
 // text (UTF-8), and its status-bar hint (UTF-8, none when nullptr).
 QPushButton* NamedButton(QWidget* parent, const char* name, const char* text, const char* hint);
 // A status bar without a size grip, named "StatusBar1", attached to the dialog.
-QStatusBar* DialogStatusBar(QDialog* dialog);
+// With `wrapHints` its text wraps (a label "hintText"), and the bar is as high
+// as the longest hint of the dialog's controls needs at the dialog's width.
+QStatusBar* DialogStatusBar(QDialog* dialog, bool wrapHints = false);
 
 // Runs a Dialog(owner, model) modally; true when it ended Accepted.
 template <class Dialog, class Model>

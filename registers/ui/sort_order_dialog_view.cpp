@@ -63,7 +63,8 @@ SortOrderDialog::SortOrderDialog(QWidget* owner, SortOrderModel& model) : QDialo
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
     layout->addWidget(buttons);
-    layout->addWidget(DialogStatusBar(this));
+    // The hint is long: it wraps in the status bar instead of being cut.
+    layout->addWidget(DialogStatusBar(this, true));
     ScaleWindow(this);
     FitList();
 }

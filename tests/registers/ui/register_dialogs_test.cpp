@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -124,6 +125,29 @@ TEST_F(RegisterDialogs, SortDialogRowsMoveByArrowAndDragAndTakeADirection) {
     ASSERT_TRUE(RunSortDialog(NoWindow, info));
     const std::vector<int> stored(info.SortOrdn.begin(), info.SortOrdn.end());
     EXPECT_EQ(stored, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 10, -1, 9}));
+}
+
+// The long hint wraps in the status bar: all of it shows at every scale.
+TEST_F(RegisterDialogs, SortDialogHintShowsWholeInTheStatusBar) {
+    for (const int scale : {100, 150}) {
+        FormScalePercent = static_cast<std::int16_t>(scale);
+        InfoRec info;
+        NewInfoRec(info);
+        runner.Then([scale](QDialog& d) {
+            auto* list = Find<QTableWidget>(d, "ValueListEditor1");
+            ShowStatusAnsi(list, SortDialogHint());
+            QApplication::processEvents();
+            Shot(d, scale == 100 ? "sort_order_hint" : "sort_order_hint_150");
+            auto* text = Find<QLabel>(d, "hintText");
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->text(), ToQt(SortDialogHint()));
+            EXPECT_TRUE(text->isVisible());
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << scale;
+            EXPECT_LE(text->geometry().right(), d.width()) << scale;
+            Click(d, "cancel");
+        });
+        EXPECT_FALSE(RunSortDialog(NoWindow, info));
+    }
 }
 
 TEST_F(RegisterDialogs, AddressMemoShowsTheLinesAndHoldsAtItsLimit) {
