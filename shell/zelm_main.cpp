@@ -81,6 +81,28 @@ void MessageHistory::Fit(int barWidth, int percent) {
     widths_ = {2 * a, a, a};
 }
 
+std::array<int, MessageHistory::Panels> MessageHistory::ShownWidths(const std::array<int, Panels>& needs) const {
+    if (!pushed_) return widths_;
+    int left = 0;
+    for (int w : widths_) left += w;
+    std::array<int, Panels> shown{};
+    for (std::size_t i = 0; i < Panels; ++i) {
+        if (i + 1 == Panels) {
+            shown[i] = std::max(0, left);
+            break;
+        }
+        // What the older panels keep: their text, up to a quarter of their share.
+        int kept = 0;
+        for (std::size_t j = i + 1; j < Panels; ++j) kept += std::min(std::max(0, needs[j]), widths_[j] / 4);
+        const int room = std::max(0, left - kept);
+        // The first panel also shows the controls' hints: never below its share.
+        shown[i] = i == 0 ? std::max(widths_[i], std::min(needs[i], room))
+                          : std::min(std::max(widths_[i], needs[i]), room);
+        left -= shown[i];
+    }
+    return shown;
+}
+
 bool TakeMessageLine(MessageHistory& history, int barWidth) {
     if (MessageLine.view() == LastMessageLine.view()) return false;
     LastMessageLine = MessageLine.view();

@@ -51,6 +51,14 @@ public:
     void Fit(int barWidth, int percent);
     const std::string& text(int panel) const { return texts_[static_cast<std::size_t>(panel)]; }
     int width(int panel) const { return widths_[static_cast<std::size_t>(panel)]; }
+    // The widths the panels are shown with, given the width each text needs:
+    // the same bar, but a panel whose text is wider than its share takes room
+    // the older panels do not need, newest first (each older panel keeps its
+    // text's width up to a quarter of its share); the last panel takes what is left.
+    // So a short text in front leaves room for the whole build line behind
+    // it. The first panel, which also shows the controls' hints, never gets
+    // less than its share.
+    std::array<int, Panels> ShownWidths(const std::array<int, Panels>& needs) const;
     // The bar's hint: the newest text.
     const std::string& hint() const { return hint_; }
 

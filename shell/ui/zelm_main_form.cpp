@@ -445,8 +445,19 @@ void TZelmMainForm::ZelmFormDestroy() {
 // --- status ---
 
 void TZelmMainForm::ShowHistory() {
+    // Each panel as wide as its text where the others leave room; the whole
+    // text also in the panel's tooltip.
+    std::array<int, MessageHistory::Panels> needs{};
     for (int i = 0; i < MessageHistory::Panels; ++i) {
-        panels_[i]->setFixedWidth(history_.width(i));
+        const QLabel* p = panels_[i];
+        const QString text = ToQt(history_.text(i));
+        needs[static_cast<std::size_t>(i)] =
+            text.isEmpty() ? 0 : p->fontMetrics().horizontalAdvance(text) + 2 * (p->frameWidth() + p->margin()) + 6;
+    }
+    const std::array<int, MessageHistory::Panels> widths = history_.ShownWidths(needs);
+    for (int i = 0; i < MessageHistory::Panels; ++i) {
+        panels_[i]->setFixedWidth(widths[static_cast<std::size_t>(i)]);
+        panels_[i]->setToolTip(ToQt(history_.text(i)));
         if (i == 0 && showingTip_) continue;
         panels_[i]->setText(ToQt(history_.text(i)));
     }

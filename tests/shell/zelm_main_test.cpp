@@ -75,6 +75,31 @@ TEST(MessageHistoryTest, NewestFirstOldestPushedOut) {
     EXPECT_EQ(fresh.width(2), 75);
 }
 
+// A panel's text takes the room the others do not need, newest first; the
+// bar's width is kept and nothing goes below what the rules leave it.
+TEST(MessageHistoryTest, ShownWidthsGiveLongTextsTheRoomOthersLeave) {
+    MessageHistory fresh;
+    EXPECT_EQ(fresh.ShownWidths({900, 900, 900}), (std::array<int, 3>{200, 200, 50}));  // nothing pushed
+
+    MessageHistory h;
+    h.Push("x", 520);  // shares 260, 130, 130
+    struct Case {
+        std::array<int, 3> needs, shown;
+    };
+    const Case cases[] = {
+        {{80, 215, 0}, {260, 215, 45}},     // a short message in front of the build line
+        {{50, 50, 50}, {260, 130, 130}},    // everything fits its share
+        {{275, 210, 230}, {275, 210, 35}},  // too much for the bar: newest first
+        {{600, 600, 600}, {456, 32, 32}},  // older panels keep a quarter of their share
+        {{0, 0, 0}, {260, 130, 130}},
+    };
+    for (const Case& c : cases) {
+        const auto shown = h.ShownWidths(c.needs);
+        EXPECT_EQ(shown, c.shown) << c.needs[0] << " " << c.needs[1] << " " << c.needs[2];
+        EXPECT_EQ(shown[0] + shown[1] + shown[2], 520);
+    }
+}
+
 TEST(MessageHistoryTest, MessageLineRepeatedOrEmptied) {
     MessageHistory h;
     LastMessageLine = "";

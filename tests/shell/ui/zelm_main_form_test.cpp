@@ -233,6 +233,34 @@ TEST_F(ZelmMainFormTest, BuildsShowsBarsAndWritesTheConfigurationOnClose) {
     FormScalePercent = 100;
 }
 
+// The build line pushed behind a short message shows whole in the second
+// panel, at 100 % and 150 %, and every panel's tooltip holds its text.
+TEST_F(ZelmMainFormTest, TheBuildLineShowsWholeBehindAShortMessage) {
+    // The scale is the stored one: each form stores the next one's.
+    for (const int scale : {100, 150}) {
+        TestMainForm form;
+        form.show();
+        EXPECT_EQ(FormScalePercent, scale);
+        const std::string build = BuildIdentText("Dec 27 2026", "03:05:00");
+        form.doStatusBar(build);
+        form.doStatusBar("Filerna sparade");
+        QApplication::processEvents();
+        auto* second = form.findChild<QLabel*>("panel2");
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->text(), ToQt(build));
+        EXPECT_GE(second->contentsRect().width(), second->fontMetrics().horizontalAdvance(second->text())) << scale;
+        EXPECT_EQ(second->toolTip(), ToQt(build));
+        int sum = 0;
+        for (int i = 1; i <= MessageHistory::Panels; ++i)
+            sum += form.findChild<QLabel*>(QStringLiteral("panel%1").arg(i))->width();
+        EXPECT_LE(sum, form.messageBar()->width()) << scale;
+        Shot(form, scale == 100 ? "history_100" : "history_150");
+        form.findChild<QSpinBox*>("EditFormScale")->setValue(scale == 100 ? 150 : 100);
+        form.close();
+    }
+    FormScalePercent = 100;
+}
+
 TEST_F(ZelmMainFormTest, HistoryAndHints) {
     TestMainForm form;
     form.show();
