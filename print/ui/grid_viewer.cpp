@@ -145,9 +145,6 @@ Tgridform::Tgridform(QWidget* owner) : QWidget(owner, Qt::Window) {
     estringgrid->horizontalHeader()->setMinimumSectionSize(4);
     estringgrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     estringgrid->horizontalHeader()->setHighlightSections(false);
-    const int rowHeight = QFontMetrics(estringgrid->font()).height() + 6;
-    estringgrid->verticalHeader()->setMinimumSectionSize(rowHeight);
-    estringgrid->verticalHeader()->setDefaultSectionSize(rowHeight);
     // The user's column widths go into the exports as well.
     connect(estringgrid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) { grid_.SetColumnWidth(column, size); });
@@ -192,6 +189,13 @@ Tgridform::Tgridform(QWidget* owner) : QWidget(owner, Qt::Window) {
     setMinimumSize(625, 526);
     resize(625, 526);
     ScaleWindow(this, GridScalePercent);
+    // The heads take the grid's scaled font: a header view may carry the
+    // style's own header font, which the scaling passes by. Rows are as high
+    // as the scaled font needs.
+    estringgrid->horizontalHeader()->setFont(estringgrid->font());
+    const int rowHeight = QFontMetrics(estringgrid->font()).height() + 6;
+    estringgrid->verticalHeader()->setMinimumSectionSize(rowHeight);
+    estringgrid->verticalHeader()->setDefaultSectionSize(rowHeight);
 
     grid_.scalePercent = GridScalePercent;
     grid_.SetCharWidths(CharWidthsOf(estringgrid->font()));

@@ -130,6 +130,25 @@ TEST_F(GridViewerTest, TheViewerScalesToEightTenthsOfALargeFormScale) {
     EXPECT_EQ(Viewer()->Model().scalePercent, 90);
 }
 
+// At a large form scale the heads, the marked heading rows and the other rows
+// share one scaled font, and every row is as high as that font needs.
+TEST_F(GridViewerTest, HeadsAndRowsShareTheScaledFont) {
+    MemberReport(&owner, 12);
+    const double plain = Viewer()->estringgrid->font().pointSizeF();
+    FormScalePercent = 150;
+    MemberReport(&owner, 12);
+    Tgridform* v = Viewer();
+    ASSERT_EQ(GridScalePercent, 120);
+    QTableView* grid = v->estringgrid;
+    EXPECT_NEAR(grid->font().pointSizeF(), plain * 1.2, 0.01);
+    EXPECT_EQ(grid->horizontalHeader()->font().pointSizeF(), grid->font().pointSizeF());
+    EXPECT_GE(grid->horizontalHeader()->height(), QFontMetrics(grid->font()).height());
+    EXPECT_GE(grid->rowHeight(0), QFontMetrics(grid->font()).height() + 2);
+    v->resize(820, 560);
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("DIALOG_SHOTS")) v->grab().save(QString::fromUtf8(dir) + "/grid_150.png");
+}
+
 TEST_F(GridViewerTest, ThreePagePdfWithTwoEndPicturesPassesThePdfTools) {
     for (const char* tool : {"qpdf", "pdfinfo", "pdffonts", "pdfimages", "pdftotext"})
         if (!gridtest::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
