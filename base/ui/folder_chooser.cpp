@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -81,21 +82,58 @@ bool FolderChooser::SyncDirList() {
         MessageLine = why + " \"" + Utf8ToAnsi(sdir_) + "\"";
         return false;
     }
-    const QString clean = QDir::cleanPath(path);
-    const QModelIndex i = model_->index(clean);
+    return ShowFolderInTree(tree_, model_, path);
+}
+
+namespace {
+// Keeps a folder in view while the model reads and sorts the folders in the
+// background (each batch moves the rows), until the user takes over: another
+// current row, a scroll, a folder opened or closed.
+class FolderFollower : public QObject {
+public:
+    FolderFollower(QTreeView* tree, QFileSystemModel* model, const QString& folder)
+        : QObject(tree), tree_(tree), model_(model), folder_(folder) {
+        setObjectName(QStringLiteral("folderFollower"));
+        connect(model, &QFileSystemModel::directoryLoaded, this, &FolderFollower::Follow);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &FolderFollower::Follow);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FolderFollower::Follow);
+        connect(tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &FolderFollower::Stop);
+        connect(tree, &QTreeView::expanded, this, [this] { if (!own_) Stop(); });
+        connect(tree, &QTreeView::collapsed, this, [this] { if (!own_) Stop(); });
+        connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& now) { if (!own_ && model_->filePath(now) != folder_) Stop(); });
+        Follow();
+    }
+
+private:
+    void Follow() {
+        const QModelIndex i = model_->index(folder_);
+        if (!i.isValid()) return;
+        own_ = true;
+        tree_->scrollTo(i, QAbstractItemView::PositionAtCenter);
+        // Sideways only as far as the folder's name needs: from the left
+        // edge while its start fits, so the names above and below keep theirs.
+        QScrollBar* side = tree_->horizontalScrollBar();
+        const int start = tree_->visualRect(i).left() + side->value() - tree_->indentation();
+        side->setValue(start < tree_->viewport()->width() / 2 ? 0 : start);
+        own_ = false;
+    }
+    void Stop() { deleteLater(); }
+
+    QTreeView* tree_;
+    QFileSystemModel* model_;
+    QString folder_;
+    bool own_ = false;
+};
+} // namespace
+
+bool ShowFolderInTree(QTreeView* tree, QFileSystemModel* model, const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    const QModelIndex i = model->index(clean);
     if (!i.isValid()) return false;
-    tree_->setCurrentIndex(i);
-    tree_->scrollTo(i, QAbstractItemView::PositionAtCenter);
-    // The model reads the folders on the way down in the background: until
-    // the folder's own parent is read, the row is not where it will be, so
-    // the tree is scrolled again as each folder on the path arrives.
-    const QString parent = QFileInfo(clean).path();
-    if (scrolling_) disconnect(scrolling_);
-    scrolling_ = connect(model_, &QFileSystemModel::directoryLoaded, this, [this, clean, parent](const QString& loaded) {
-        if (!clean.startsWith(loaded)) return;
-        tree_->scrollTo(model_->index(clean), QAbstractItemView::PositionAtCenter);
-        if (loaded == parent || loaded == clean) disconnect(scrolling_);
-    });
+    delete tree->findChild<FolderFollower*>(QStringLiteral("folderFollower"), Qt::FindDirectChildrenOnly);
+    tree->setCurrentIndex(i);
+    new FolderFollower(tree, model, model->filePath(i));
     return true;
 }
 

@@ -36,8 +36,13 @@ private:
     QFileSystemModel* model_;
     QTreeView* tree_;
     QStatusBar* status_;
-    QMetaObject::Connection scrolling_;
 };
+
+// Makes `folder` the tree's current row and keeps it in view, centred, while
+// the model reads and sorts the folders in the background, until the user
+// scrolls, opens or closes a folder or picks another row. False when the
+// model has no such folder.
+bool ShowFolderInTree(QTreeView* tree, QFileSystemModel* model, const QString& folder);
 
 // Shows the chooser modally (through RunDialog): the folder confirmed with
 // OK, or empty.

@@ -21,6 +21,7 @@
 #include "base/codepage.h"
 #include "base/text.h"
 #include "base/ui/dialog_runner.h"
+#include "base/ui/folder_chooser.h"
 #include "base/ui/kit.h"
 
 namespace {
@@ -77,6 +78,8 @@ ActionFilesDialog::ActionFilesDialog(QWidget* owner, ActionFilesChooser& chooser
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree_->setRootIndex(model_->index(QDir::rootPath()));
+    // Room for the folder names of a few levels; the rest scrolls sideways.
+    tree_->setMinimumWidth(280);
     SetHint(tree_, Ansi("mappar med systemattribut syns tyvärr inte här, använd ovanstående textinmating"));
 
     files_ = new QListWidget(this);
@@ -145,10 +148,10 @@ ActionFilesDialog::ActionFilesDialog(QWidget* owner, ActionFilesChooser& chooser
     right->addWidget(new QLabel(QStringLiteral("Valda filer"), this));
     right->addWidget(chosen_, 1);
     auto* lists = new QHBoxLayout;
-    lists->addLayout(left, 3);
+    lists->addLayout(left, 4);
     lists->addLayout(middle, 3);
     lists->addLayout(buttons);
-    lists->addLayout(right, 6);
+    lists->addLayout(right, 5);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(ok);
@@ -180,11 +183,7 @@ ActionFilesDialog::ActionFilesDialog(QWidget* owner, ActionFilesChooser& chooser
 void ActionFilesDialog::ShowFolder(const std::string& folder) {
     syncing_ = true;
     editDir_->setText(FromPath(folder));
-    const QModelIndex i = model_->index(QDir::cleanPath(FromPath(folder)));
-    if (i.isValid()) {
-        tree_->setCurrentIndex(i);
-        tree_->scrollTo(i);
-    }
+    ShowFolderInTree(tree_, model_, FromPath(folder));
     syncing_ = false;
 }
 

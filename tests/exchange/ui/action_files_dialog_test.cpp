@@ -4,6 +4,9 @@
 #include "exchange/ui/action_files_dialog.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "base/codepage.h"
 #include "base/ui/dialog_runner.h"
@@ -82,6 +87,37 @@ TEST(ActionFilesDialog, ShowsAndChoosesFiles) {
     // "<<" and a new folder empty the list.
     dialog.findChild<QPushButton*>("excludeAllBtn")->click();
     EXPECT_EQ(dialog.chosenList()->count(), 0);
+}
+
+// The tree opens on the starting folder, scrolled to it once the folders on
+// the way down are read, and is wide enough for a folder name.
+TEST(ActionFilesDialog, TheTreeOpensScrolledToTheStartingFolder) {
+    testsupport::TempDir dir;
+    // Many folders before the starting one, so that it lies far down the tree.
+    for (int i = 0; i < 120; ++i) std::filesystem::create_directories(dir.path() / ("mapp" + std::to_string(1000 + i)));
+    const std::filesystem::path start = dir.path() / "zz utbyte" / "import";
+    std::filesystem::create_directories(start);
+    ActionFilesChooser chooser(ImportCaption, ImportNotAllowed, ImportSorter, ImportFilter, start.string());
+    ActionFilesDialog dialog(nullptr, chooser);
+    dialog.show();
+    QTreeView* tree = dialog.tree();
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex target = model->index(QString::fromStdString(start.string()));
+    ASSERT_TRUE(target.isValid());
+    EXPECT_EQ(tree->currentIndex(), target);
+    auto inView = [&] {
+        const QRect r = tree->visualRect(model->index(QString::fromStdString(start.string())));
+        return r.isValid() && tree->viewport()->rect().contains(r.center());
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!inView() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Reading goes on in the background: the row stays in view.
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(inView());
+    EXPECT_GE(tree->width(), 280);
+    EXPECT_EQ(dialog.folderEdit()->text().toStdString(), start.string());
+    if (const char* shot = std::getenv("KLUBB_SHOT")) dialog.grab().save(QString::fromLocal8Bit(shot));
 }
 
 TEST(ActionFilesDialog, OkHandsTheFilesToTheCallback) {
