@@ -4,7 +4,10 @@
 // recording canvas and each written as a PDF through the Qt canvas. Prints
 // the fastest and the median of several runs and the pages.
 //
-//   report_bench [runs]
+//   report_bench [runs] [member|competitions]   (the second: only that report)
+//
+// With REPORT_BENCH_PDF_DIR set, each report's PDF is kept there as
+// member.pdf and competitions.pdf (to compare the output of two builds).
 #include <QApplication>
 
 #include <algorithm>
@@ -87,6 +90,7 @@ struct Figures {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string only = argc > 2 ? argv[2] : "";
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
@@ -113,8 +117,12 @@ int main(int argc, char** argv) {
     club->CurInfo->SortOrdn[1] = 1;
     club->CurInfo->SortOrdn[2] = 2;
     for (int k = 1; k <= 5; ++k) club->CurInfo->xfilter[k] = false;
+    // The footers' date and time too, so that two runs print the same.
+    SetClock([] { return ClockReading{2000, 1, 1, 12, 0, 0, 0, 6}; });
     std::printf("club of %d members, season of %d competitions\n", UsedRecs(club->MedlFile),
                 UsedRecs(club->AnmFile));
+    std::printf("(the recording canvas measures with its fixed test metrics, not the printer's font:\n"
+                " its page count is not the PDF's)\n");
 
     ConfigMainBlock mainBlock{};
     PrintSettingBlock setting{};
@@ -134,13 +142,15 @@ int main(int argc, char** argv) {
     ScopedDialogView<SortOrderModel> sort([](WindowHandle, SortOrderModel&) { return true; });
 
     struct Report {
+        const char* key;
         const char* name;
         std::function<void()> run;
     } reports[] = {
-        {"member list, all fields", [] { MemberListReport(NoWindow, 1); }},
-        {"competitions report (entries)", [] { CompetitionReport(NoWindow, 1); }},
+        {"member", "member list, all fields", [] { MemberListReport(NoWindow, 1); }},
+        {"competitions", "competitions report (entries)", [] { CompetitionReport(NoWindow, 1); }},
     };
     for (const Report& r : reports) {
+        if (!only.empty() && only != r.key) continue;
         // The recording canvas: the layout and the engine without drawing.
         int pages = 0;
         InstallQtReportServices();
@@ -169,6 +179,9 @@ int main(int argc, char** argv) {
             pdf.ms.push_back(Millis(t));
         }
         SetReportPdfFile({});
+        if (const char* keep = std::getenv("REPORT_BENCH_PDF_DIR"); keep && *keep)
+            std::filesystem::copy_file(file, std::filesystem::path(keep) / (std::string(r.key) + ".pdf"),
+                                       std::filesystem::copy_options::overwrite_existing);
         label = std::string(r.name) + ", PDF";
         pdf.Print(label.c_str(), PdfPages(file));
         std::printf("%-36s PDF / recording %.2f, PDF %lld bytes\n", "", pdf.Median() / recording.Median(),

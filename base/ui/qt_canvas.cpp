@@ -22,10 +22,19 @@
 
 namespace {
 
+// Every Windows-1252 character has a UTF-16 code unit of its own.
 QString FromAnsi(std::string_view s) {
-    const std::string u = AnsiToUtf8(s);
-    return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
+    QString q(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
+    QChar* out = q.data();
+    for (const char c : s) *out++ = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
+    return q;
 }
+
+// Texts measured per font before the cache starts over; a long report
+// measures a few thousand different texts.
+constexpr std::size_t MaxCachedWidths = 1 << 16;
+// Fonts kept per job; reports use a handful.
+constexpr std::size_t MaxFontSlots = 64;
 
 QString& PdfFile() {
     static QString file;
@@ -119,7 +128,8 @@ void QtCanvas::SetTitle(std::string_view title) {
 bool QtCanvas::BeginDoc() {
     if (painter_.isActive()) return true;
     if (!painter_.begin(printer_.get())) return false;
-    painter_.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    pen_ = QPen(Qt::black, 1, Qt::SolidLine);
+    painter_.setPen(pen_);
     painter_.setFont(font_);
     return true;
 }
@@ -166,48 +176,93 @@ int QtCanvas::PageHeight() const { return printer_->pageLayout().paintRectPixels
 int QtCanvas::ResolutionX() const { return printer_->resolution(); }
 int QtCanvas::ResolutionY() const { return printer_->resolution(); }
 
+QtCanvas::FontSlot& QtCanvas::Slot() const {
+    if (slots_.empty()) {
+        slots_.push_back(std::make_unique<FontSlot>(CanvasFont{}, true, font_, printer_.get()));
+        slot_ = 0;
+    }
+    return *slots_[slot_];
+}
+
 void QtCanvas::SetFont(const CanvasFont& f) {
-    font_ = CanvasFontToQFont(f);
     const std::uint32_t c = f.color;
     color_ = QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    textPen_ = QPen(color_);
+    std::size_t found = slots_.size();
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (!slots_[i]->initial && slots_[i]->key == f) {
+            found = i;
+            break;
+        }
+    if (!slots_.empty() && found == slot_) return;  // the font it has
+    if (found == slots_.size()) {
+        if (slots_.size() >= MaxFontSlots) {
+            slots_.clear();
+            found = 0;
+        }
+        const QFont q = CanvasFontToQFont(f);
+        slots_.push_back(std::make_unique<FontSlot>(f, false, q, printer_.get()));
+    }
+    slot_ = found;
+    font_ = slots_[slot_]->font;
     if (painter_.isActive()) painter_.setFont(font_);
 }
 
 bool QtCanvas::Metrics(CanvasMetrics& out) const {
-    const QFontMetrics fm(font_, printer_.get());
-    if (fm.height() <= 0) return false;
-    out.ascent = fm.ascent();
-    out.descent = fm.descent();
-    out.height = fm.ascent() + fm.descent();
-    out.externalLeading = std::max(0, fm.leading());
-    out.avgCharWidth = std::max(1, fm.averageCharWidth());
+    FontSlot& slot = Slot();
+    if (!slot.metricsOk) {
+        const QFontMetrics& fm = slot.metrics;
+        if (fm.height() <= 0) return false;
+        CanvasMetrics& m = slot.canvasMetrics;
+        m.ascent = fm.ascent();
+        m.descent = fm.descent();
+        m.height = fm.ascent() + fm.descent();
+        m.externalLeading = std::max(0, fm.leading());
+        m.avgCharWidth = std::max(1, fm.averageCharWidth());
+        slot.metricsOk = true;
+    }
+    out = slot.canvasMetrics;
     return true;
 }
 
 int QtCanvas::TextWidth(std::string_view text) const {
-    const QFontMetrics fm(font_, printer_.get());
-    return fm.horizontalAdvance(FromAnsi(text));
+    FontSlot& slot = Slot();
+    if (const auto it = slot.widths.find(text); it != slot.widths.end()) return it->second;
+    const int w = slot.metrics.horizontalAdvance(FromAnsi(text));
+    if (slot.widths.size() >= MaxCachedWidths) slot.widths.clear();
+    slot.widths.emplace(text, w);
+    return w;
+}
+
+std::size_t QtCanvas::CachedWidths() const { return Slot().widths.size(); }
+
+void QtCanvas::UsePen(const QPen& pen) {
+    if (pen == pen_) return;
+    pen_ = pen;
+    painter_.setPen(pen_);
 }
 
 void QtCanvas::DrawText(int x, int y, std::string_view text) {
-    if (!HasDevice() || text.empty()) return;
-    const QFontMetrics fm(font_, printer_.get());
-    painter_.save();
-    painter_.setPen(color_);
-    painter_.drawText(QPoint(x, y + fm.ascent()), FromAnsi(text));
-    painter_.restore();
+    if (!HasDevice()) return;
+    // Blanks at the end leave no mark, unless a line runs under or through them.
+    if (!font_.underline() && !font_.strikeOut()) {
+        const std::size_t end = text.find_last_not_of(' ');
+        text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    }
+    if (text.empty()) return;
+    UsePen(textPen_);
+    painter_.drawText(QPoint(x, y + Slot().metrics.ascent()), FromAnsi(text));
 }
 
 void QtCanvas::DrawLine(int x1, int y1, int x2, int y2, int width) {
     if (!HasDevice()) return;
-    painter_.save();
-    painter_.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+    UsePen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
     painter_.drawLine(x1, y1, x2, y2);
-    painter_.restore();
 }
 
 void QtCanvas::DrawFrame(int left, int top, int right, int bottom) {
     if (!HasDevice()) return;
+    // The white area is the frame's own; the painter's pen comes back with the rest.
     painter_.save();
     painter_.setPen(QPen(Qt::black, 1));
     painter_.setBrush(Qt::white);

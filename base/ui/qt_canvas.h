@@ -5,12 +5,17 @@
 // to its target and renamed into place when the job ends, so a cancelled or
 // failed job leaves no partial file.
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/canvas.h"
 #include "base/report.h"
@@ -51,14 +56,42 @@ public:
     QPainter* painter() { return painter_.isActive() ? &painter_ : nullptr; }
     const QFont& font() const { return font_; }
 
+    // Widths measured so far in the current font (the cache of TextWidth).
+    std::size_t CachedWidths() const;
+
 private:
     QtCanvas();
     const QImage* Picture(const CanvasPicture& picture);
+    void UsePen(const QPen& pen);
+
+    // A font of the job as the printer resolves it, with what was measured in
+    // it: reports switch between a few fonts thousands of times and measure
+    // the same short texts again and again.
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct FontSlot {
+        FontSlot(const CanvasFont& k, bool first, const QFont& f, const QPaintDevice* device)
+            : key(k), initial(first), font(f), metrics(f, device) {}
+        CanvasFont key;
+        bool initial = false;  // the font before the first SetFont
+        QFont font;
+        QFontMetrics metrics;
+        bool metricsOk = false;
+        CanvasMetrics canvasMetrics;
+        std::unordered_map<std::string, int, StringHash, std::equal_to<>> widths;
+    };
+    FontSlot& Slot() const;
 
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     QFont font_;
     QColor color_;
+    mutable std::vector<std::unique_ptr<FontSlot>> slots_;
+    mutable std::size_t slot_ = 0;   // the slot of font_ (slots_ is empty until the first use)
+    QPen textPen_;                   // the pen of the current font's colour
+    QPen pen_;                       // the pen painter_ has
     QString pdfTarget_;   // empty for a system printer
     QString pdfTemp_;
     QString description_;
