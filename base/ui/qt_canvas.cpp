@@ -11,7 +11,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "base/codepage.h"
 #include "base/config.h"
@@ -82,10 +85,102 @@ QImage ReportPictureResource(int slot) {
 void SetReportPdfFile(const QString& file) { PdfFile() = file; }
 QString ReportPdfFile() { return PdfFile(); }
 
+// The painting steps of a job, run in order on a thread of their own. A step
+// that fails (a page Qt could not start) stops the rest; the job's end tells.
+class QtCanvas::PaintThread {
+public:
+    PaintThread() : thread_([this] { Run(); }) {}
+    ~PaintThread() { Finish(true, nullptr); }
+
+    void Post(std::function<void()> step) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // A report far ahead of its painting waits, so that the steps stay few.
+        room_.wait(lock, [this] { return queue_.size() < MaxQueued; });
+        queue_.push_back(std::move(step));
+        if (queue_.size() == 1) work_.notify_one();
+    }
+    // Waits until every step posted so far has run.
+    void Drain() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+    // Runs the steps posted so far (none more when skipping), then the last
+    // step, which always runs, and ends the thread. The painter must end on
+    // the thread that painted: its fonts are that thread's.
+    void Finish(bool skipRest, std::function<void()> last) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) return;
+            if (skipRest) failed_ = true;
+            last_ = std::move(last);
+            stop_ = true;
+        }
+        work_.notify_one();
+        thread_.join();
+    }
+    void Fail() {  // from a step, on the thread
+        std::lock_guard<std::mutex> lock(mutex_);
+        failed_ = true;
+    }
+    // After Finish: whether every step ran.
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr std::size_t MaxQueued = 4096;
+
+    void Run() {
+        std::vector<std::function<void()>> steps;
+        std::function<void()> last;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                busy_ = false;
+                room_.notify_all();
+                work_.wait(lock, [this] { return !queue_.empty() || stop_; });
+                if (queue_.empty()) {
+                    last = std::move(last_);
+                    break;
+                }
+                steps.swap(queue_);
+                busy_ = true;
+                room_.notify_all();
+            }
+            for (auto& step : steps) {
+                bool skip;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    skip = failed_;
+                }
+                if (!skip) step();
+            }
+            steps.clear();
+        }
+        if (last) last();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, room_;
+    std::vector<std::function<void()>> queue_;
+    std::function<void()> last_;
+    bool busy_ = false, stop_ = false, failed_ = false;
+    std::thread thread_;  // last: it starts once the rest is there
+};
+
 QtCanvas::QtCanvas() = default;
 
 QtCanvas::~QtCanvas() {
-    if (painter_.isActive() && !ended_) Abort();
+    if (begun_ && !ended_) Abort();
+}
+
+void QtCanvas::Paint(std::function<void()> step) {
+    if (ended_) return;
+    if (thread_) thread_->Post(std::move(step));
+    else step();
+}
+
+QPainter* QtCanvas::painter() {
+    if (thread_) thread_->Drain();
+    return painter_.isActive() ? &painter_ : nullptr;
 }
 
 std::unique_ptr<QtCanvas> QtCanvas::ForPrinter(const ReportPrinter& r) {
@@ -122,29 +217,49 @@ std::string QtCanvas::Description() const {
 }
 
 void QtCanvas::SetTitle(std::string_view title) {
-    if (!painter_.isActive()) printer_->setDocName(FromAnsi(title));
+    if (!begun_) printer_->setDocName(FromAnsi(title));
 }
 
 bool QtCanvas::BeginDoc() {
-    if (painter_.isActive()) return true;
+    if (begun_) return true;
     if (!painter_.begin(printer_.get())) return false;
+    begun_ = true;
     pen_ = QPen(Qt::black, 1, Qt::SolidLine);
     painter_.setPen(pen_);
     painter_.setFont(font_);
+    // Qt paints onto a PDF printer from any thread; the page's size is read
+    // here, before it starts.
+    resolution_ = printer_->resolution();
+    const QRect page = printer_->pageLayout().paintRectPixels(resolution_);
+    pageWidth_ = page.width();
+    pageHeight_ = page.height();
+    if (!pdfTarget_.isEmpty()) thread_ = std::make_unique<PaintThread>();
     return true;
 }
 
-bool QtCanvas::HasDevice() const { return painter_.isActive() && !ended_; }
+bool QtCanvas::HasDevice() const { return begun_ && !ended_; }
 
 bool QtCanvas::NewPage() {
     if (!HasDevice()) return false;
-    return printer_->newPage();
+    if (!thread_) return printer_->newPage();
+    // A page that cannot be started fails the job at its end.
+    Paint([this] {
+        if (!printer_->newPage()) thread_->Fail();
+    });
+    return true;
 }
 
 bool QtCanvas::EndDoc() {
     if (!HasDevice()) return false;
     ended_ = true;
-    const bool ok = painter_.end() && printer_->printerState() != QPrinter::Error;
+    bool painted = true, closed = false;
+    if (thread_) {
+        thread_->Finish(false, [this, &closed] { closed = painter_.end(); });
+        painted = !thread_->Failed();
+    } else {
+        closed = painter_.end();
+    }
+    const bool ok = closed && painted && printer_->printerState() != QPrinter::Error;
     if (pdfTarget_.isEmpty()) return ok;
     if (!ok || !QFileInfo(pdfTemp_).isFile() || QFileInfo(pdfTemp_).size() == 0) {
         QFile::remove(pdfTemp_);
@@ -161,6 +276,7 @@ bool QtCanvas::EndDoc() {
 void QtCanvas::Abort() {
     if (ended_) return;
     ended_ = true;
+    if (thread_) thread_->Finish(true, [this] { painter_.end(); });
     if (!pdfTarget_.isEmpty()) {
         if (painter_.isActive()) painter_.end();
         QFile::remove(pdfTemp_);
@@ -171,10 +287,14 @@ void QtCanvas::Abort() {
     if (painter_.isActive()) painter_.end();
 }
 
-int QtCanvas::PageWidth() const { return printer_->pageLayout().paintRectPixels(printer_->resolution()).width(); }
-int QtCanvas::PageHeight() const { return printer_->pageLayout().paintRectPixels(printer_->resolution()).height(); }
-int QtCanvas::ResolutionX() const { return printer_->resolution(); }
-int QtCanvas::ResolutionY() const { return printer_->resolution(); }
+int QtCanvas::PageWidth() const {
+    return begun_ ? pageWidth_ : printer_->pageLayout().paintRectPixels(printer_->resolution()).width();
+}
+int QtCanvas::PageHeight() const {
+    return begun_ ? pageHeight_ : printer_->pageLayout().paintRectPixels(printer_->resolution()).height();
+}
+int QtCanvas::ResolutionX() const { return begun_ ? resolution_ : printer_->resolution(); }
+int QtCanvas::ResolutionY() const { return ResolutionX(); }
 
 QtCanvas::FontSlot& QtCanvas::Slot() const {
     if (slots_.empty()) {
@@ -205,7 +325,13 @@ void QtCanvas::SetFont(const CanvasFont& f) {
     }
     slot_ = found;
     font_ = slots_[slot_]->font;
-    if (painter_.isActive()) painter_.setFont(font_);
+    if (!begun_) return;
+    if (!thread_) {
+        painter_.setFont(font_);
+        return;
+    }
+    // A font of the painting thread's own: a QFont is not shared between threads.
+    Paint([this, f] { painter_.setFont(CanvasFontToQFont(f)); });
 }
 
 bool QtCanvas::Metrics(CanvasMetrics& out) const {
@@ -250,24 +376,30 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
     }
     if (text.empty()) return;
-    UsePen(textPen_);
-    painter_.drawText(QPoint(x, y + Slot().metrics.ascent()), FromAnsi(text));
+    Paint([this, at = QPoint(x, y + Slot().metrics.ascent()), q = FromAnsi(text), pen = textPen_] {
+        UsePen(pen);
+        painter_.drawText(at, q);
+    });
 }
 
 void QtCanvas::DrawLine(int x1, int y1, int x2, int y2, int width) {
     if (!HasDevice()) return;
-    UsePen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
-    painter_.drawLine(x1, y1, x2, y2);
+    Paint([=, this] {
+        UsePen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+        painter_.drawLine(x1, y1, x2, y2);
+    });
 }
 
 void QtCanvas::DrawFrame(int left, int top, int right, int bottom) {
     if (!HasDevice()) return;
-    // The white area is the frame's own; the painter's pen comes back with the rest.
-    painter_.save();
-    painter_.setPen(QPen(Qt::black, 1));
-    painter_.setBrush(Qt::white);
-    painter_.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-    painter_.restore();
+    Paint([=, this] {
+        // The white area is the frame's own; the painter's pen comes back with the rest.
+        painter_.save();
+        painter_.setPen(QPen(Qt::black, 1));
+        painter_.setBrush(Qt::white);
+        painter_.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+        painter_.restore();
+    });
 }
 
 const QImage* QtCanvas::Picture(const CanvasPicture& p) {
@@ -299,7 +431,8 @@ void QtCanvas::DrawPicture(const CanvasPicture& picture, int left, int top, int 
     if (!HasDevice()) return;
     const QImage* img = Picture(picture);
     if (!img || right <= left || bottom <= top) return;
-    painter_.drawImage(QRect(left, top, right - left, bottom - top), *img);
+    // A copy shares the loaded picture, which nothing changes.
+    Paint([this, rect = QRect(left, top, right - left, bottom - top), image = *img] { painter_.drawImage(rect, image); });
 }
 
 QString DefaultReportPdfFile(std::string_view jobTitle) {

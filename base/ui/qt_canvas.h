@@ -3,7 +3,9 @@
 // printer or a PDF file. Text is drawn with its top at the pen, measured with
 // the printer's own font metrics. A PDF is written to a temporary file next
 // to its target and renamed into place when the job ends, so a cancelled or
-// failed job leaves no partial file.
+// failed job leaves no partial file. A PDF job paints on a thread of its
+// own, in the order of the calls, while the report goes on laying out and
+// measuring on the caller's; the job's end waits for it.
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -53,7 +55,8 @@ public:
     void DrawPicture(const CanvasPicture& picture, int left, int top, int right, int bottom) override;
 
     QPrinter* printer() const { return printer_.get(); }
-    QPainter* painter() { return painter_.isActive() ? &painter_ : nullptr; }
+    // The painter, once everything asked for so far is painted.
+    QPainter* painter();
     const QFont& font() const { return font_; }
 
     // Widths measured so far in the current font (the cache of TextWidth).
@@ -62,7 +65,9 @@ public:
 private:
     QtCanvas();
     const QImage* Picture(const CanvasPicture& picture);
-    void UsePen(const QPen& pen);
+    // Runs a painting step: on the painting thread of a PDF job, else at once.
+    void Paint(std::function<void()> step);
+    void UsePen(const QPen& pen);   // a painting step's
 
     // A font of the job as the printer resolves it, with what was measured in
     // it: reports switch between a few fonts thousands of times and measure
@@ -91,10 +96,14 @@ private:
     mutable std::vector<std::unique_ptr<FontSlot>> slots_;
     mutable std::size_t slot_ = 0;   // the slot of font_ (slots_ is empty until the first use)
     QPen textPen_;                   // the pen of the current font's colour
-    QPen pen_;                       // the pen painter_ has
+    QPen pen_;                       // the pen painter_ has (the painting steps')
+    class PaintThread;
+    std::unique_ptr<PaintThread> thread_;
     QString pdfTarget_;   // empty for a system printer
     QString pdfTemp_;
     QString description_;
+    bool begun_ = false;   // BeginDoc started the painter
+    int pageWidth_ = 0, pageHeight_ = 0, resolution_ = 0;  // read by BeginDoc
     bool ended_ = false;
     std::map<std::string, QImage> pictures_;
 };

@@ -65,6 +65,40 @@ TEST_F(QtCanvasTest, MeasuresAsThePrintersFontMetricsInAnyOrderOfFonts) {
     EXPECT_TRUE(canvas->EndDoc());
 }
 
+// A job far ahead of its painting: the caller waits for room now and then,
+// the end has every page and text, and a job thrown away leaves no file.
+TEST_F(QtCanvasTest, AJobFarAheadOfItsPaintingEndsWholeOrLeavesNothing) {
+    for (const bool keep : {true, false}) {
+        auto canvas = QtCanvas::ForPdf(pdf, printer);
+        ASSERT_TRUE(canvas->BeginDoc());
+        canvas->SetFont(Font("Arial", 8));
+        for (int page = 1; page <= 10; ++page) {
+            if (page > 1) {
+                ASSERT_TRUE(canvas->NewPage());
+            }
+            for (int row = 0; row < 2000; ++row)
+                canvas->DrawText(100 + (row % 4) * 1000, 100 + (row / 4) * 12,
+                                 "p" + std::to_string(page) + "r" + std::to_string(row));
+        }
+        if (!keep) {
+            canvas->Abort();
+            EXPECT_FALSE(canvas->HasDevice());
+            EXPECT_FALSE(QFile::exists(pdf));
+            EXPECT_FALSE(QFile::exists(pdf + ".part"));
+            continue;
+        }
+        ASSERT_NE(canvas->painter(), nullptr);  // once all of it is painted
+        ASSERT_TRUE(canvas->EndDoc());
+        EXPECT_FALSE(QFile::exists(pdf + ".part"));
+        const std::string pages = Tool("/usr/bin/qpdf", {"--show-npages", pdf}).out;
+        EXPECT_EQ(pages, "10\n");
+        const std::string last = Tool("/usr/bin/pdftotext", {"-f", "10", "-l", "10", "-raw", pdf, "-"}).out;
+        EXPECT_NE(last.find("p10r1999"), std::string::npos);
+        EXPECT_EQ(last.find("p9r"), std::string::npos);
+        QFile::remove(pdf);
+    }
+}
+
 // The colour of the page at (x, y) in device units of 600 dpi, rendered at 60.
 QColor At(const QImage& page, int x, int y) { return page.pixelColor(x / 10, y / 10); }
 
