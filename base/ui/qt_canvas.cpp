@@ -437,7 +437,9 @@ void QtCanvas::DrawPicture(const CanvasPicture& picture, int left, int top, int 
 
 QString DefaultReportPdfFile(std::string_view jobTitle) {
     std::string name(jobTitle);
-    const std::size_t colon = name.find(':');
+    // The file is named after the report, the text after the job title's
+    // last colon: a register's title carries the main window's caption too.
+    const std::size_t colon = name.rfind(':');
     if (colon != std::string::npos) name = name.substr(colon + 1);
     for (char& c : name)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';

@@ -193,6 +193,18 @@ TEST_F(ReportPdfTest, TextStandsTopAlignedAtThePenInThePrintersMetrics) {
     for (int k = 0; k < 5; ++k) EXPECT_FALSE(ReportPictureResource(k).isNull()) << k;
 }
 
+TEST_F(ReportPdfTest, TheDefaultPdfIsNamedAfterTheReport) {
+    const struct { const char* title; const char* leaf; } cases[] = {
+        {"KanvoW64:klasslista", "/text/klasslista.pdf"},
+        {"KanvoW64:KanvoW64.2024 240416 g++ 12.2.0 x86_64 Linux: giroregister", "/text/giroregister.pdf"},
+        {"KanvoW64:a/b", "/text/a_b.pdf"},
+        {"KanvoW64:", "/text/rapport.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(DefaultReportPdfFile(c.title).endsWith(c.leaf)) << c.title << " -> "
+                                                                     << DefaultReportPdfFile(c.title).toStdString();
+}
+
 TEST_F(ReportPdfTest, ASettingWithoutAnyPrinterPrintsToAPdfInTheDocumentsFolder) {
     if (HasSystemPrinter()) GTEST_SKIP() << "this system has a printer";
     SetReportPdfFile({});
