@@ -45,7 +45,14 @@ struct Engine {
     PrintPoint posStack[PosStackSize];
     int posDepth = 0;
     PrintPoint pen;
+    // The underline mark: where it was set, on which page and column, and
+    // the tallest text printed since (the underline goes below its baseline).
     PrintPoint underlineMark;
+    bool underlineMarked = false;
+    int underlinePage = 0, underlineColumn = 0;
+    int underlineAscent = 0, underlineDescent = 0;
+    bool underlineText = false;
+    int pagesStarted = 0;   // new pages of the job so far
     int smallStep = 0;      // line step of the small font
     int smallDescent = 0;
 
@@ -257,6 +264,8 @@ bool printerinit(int /*continueJob*/, std::string_view title, const ReportPrinte
     e.fontDepth = 0;
     e.posDepth = 0;
     e.pen = {};
+    e.underlineMarked = false;
+    e.pagesStarted = 0;
     e.aborted = false;
     e.docOpen = false;
     e.canvas = std::move(canvas);
@@ -391,6 +400,7 @@ void PrintNewPage() {
         PrintAbort();
         return;
     }
+    ++e.pagesStarted;
     PrinterRefresh();
 }
 
@@ -426,6 +436,11 @@ void PrintTextOut(int x, int y, std::string_view text) {
     Engine& e = E();
     e.canvas->DrawText(x, y, text);
     e.pen = {x + e.canvas->TextWidth(text), y};
+    if (e.underlineMarked) {
+        e.underlineAscent = std::max(e.underlineAscent, e.st.metrics.ascent);
+        e.underlineDescent = std::max(e.underlineDescent, e.st.metrics.descent);
+        e.underlineText = true;
+    }
 }
 
 PrintPoint PrintPenPos() { return Drawing() ? E().pen : PrintPoint{}; }
@@ -517,11 +532,37 @@ void PopPrintPos() {
     if (e.posDepth > 0) --e.posDepth;
 }
 
-void MarkUnderlineStart() { E().underlineMark = E().pen; }
+void MarkUnderlineStart() {
+    Engine& e = E();
+    e.underlineMark = e.pen;
+    if (!Drawing()) return;
+    e.underlineMarked = true;
+    e.underlinePage = e.pagesStarted;
+    e.underlineColumn = e.st.currentColumn;
+    e.underlineAscent = e.underlineDescent = 0;
+    e.underlineText = false;
+}
 
 void UnderlineFromMark() {
-    // The strokes are drawn with pen width 0, which draws nothing: only the pen moves.
-    PrintMoveTo(E().pen.x, E().underlineMark.y);
+    Engine& e = E();
+    if (!Drawing()) return;
+    const PrintPoint from = e.underlineMark, to = e.pen;
+    // A mark left behind on an earlier page or column has nothing under it here.
+    if (e.underlineMarked && e.underlinePage == e.pagesStarted && e.underlineColumn == e.st.currentColumn &&
+        to.x > from.x) {
+        // Below the baseline of the tallest text since the mark (a total in the
+        // big font after a label in the medium one), a third of its descent
+        // down: clear of the letters, inside the line, not into the next one.
+        int ascent = e.underlineAscent, descent = e.underlineDescent;
+        if (!e.underlineText) {
+            ascent = e.st.metrics.ascent;
+            descent = e.st.metrics.descent;
+        }
+        const int y = from.y + ascent + std::max(1, descent / 3);
+        // The thinnest line the engine draws, as the page footer's.
+        e.canvas->DrawLine(from.x, y, to.x, y, 1);
+    }
+    PrintMoveTo(to.x, from.y);
 }
 
 // --- fonts ---

@@ -129,7 +129,12 @@ int PrintColumnWidth();
 int PrintColumnChars();
 void PushPrintPos();
 void PopPrintPos();
+// Remembers the pen position for UnderlineFromMark.
 void MarkUnderlineStart();
+// Draws a thin line from the mark's x to the pen's x, just below the baseline
+// of the text printed since the mark (nothing when the pen is not right of
+// the mark, or the mark is on an earlier page or column); the pen then stands
+// at its own x and the mark's y.
 void UnderlineFromMark();
 
 // --- fonts ---

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -336,16 +337,11 @@ TEST_F(ReportTest, TitleIsCentredInTheBigFontAndARuleSpansTheColumn) {
     EXPECT_EQ(PrintState().cursorY, y + 16);  // the small font's descent
 }
 
-TEST_F(ReportTest, PositionStackAndUnderlineMarkMoveOnlyThePen) {
+TEST_F(ReportTest, PositionStackMovesOnlyThePen) {
     ASSERT_TRUE(Start());
     PrintMoveTo(100, 200);
     PushPrintPos();
     PrintMoveTo(500, 600);
-    MarkUnderlineStart();
-    PrintMoveTo(700, 900);
-    UnderlineFromMark();
-    EXPECT_EQ(PrintPenX(), 700);
-    EXPECT_EQ(PrintPenY(), 600);
     const int cursorY = PrintState().cursorY;
     PopPrintPos();
     EXPECT_EQ(PrintPenX(), 100);
@@ -354,6 +350,86 @@ TEST_F(ReportTest, PositionStackAndUnderlineMarkMoveOnlyThePen) {
     const std::size_t drawn = live->ops.size();
     PrintLineTo(10, 10, 0);  // width 0 draws nothing
     EXPECT_EQ(live->ops.size(), drawn);
+}
+
+TEST_F(ReportTest, UnderlineRunsBelowTheTextSinceTheMark) {
+    // Medium 10 points: ascent 80, descent 20, 50 per character; big 14
+    // points: ascent 112, descent 28, 70 per character.
+    struct Case {
+        const char* name;
+        std::function<void()> printed;  // between the mark and the underline
+        bool drawn;
+        int fromPos, toX, below;  // the line: from character position, to x (from the column start), below the top
+    };
+    const Case cases[] = {
+        {"one text", [] { PrintText("Anm. datum lokalt"); }, true, 32, 32 * 50 + 17 * 50, 80 + 6},
+        {"a total in the big font",
+         [] {
+             PrintText("Att betala");
+             PrintTab(58);
+             PushFont('B');
+             PrintText("    120.00");
+             PopFont();
+         },
+         true, 32, 58 * 50 + 10 * 70, 112 + 9},
+        {"nothing printed", [] {}, false, 0, 0, 0},
+        {"the pen went back left", [] { PrintTab(10); }, false, 0, 0, 0},
+        {"the mark is on the page before",
+         [] {
+             PrintText("Anm.");
+             PageFooter(false, 1, "");
+             PrintTab(40);
+             PrintText("datum");
+         },
+         false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        NeedLines("", 1);
+        PrintLine("");
+        PrintTab(32);
+        const int top = PrintState().cursorY;
+        MarkUnderlineStart();
+        c.printed();
+        const PrintPoint pen = PrintPenPos();
+        const std::size_t before = live->ops.size();
+        UnderlineFromMark();
+        if (c.drawn) {
+            ASSERT_EQ(live->ops.size(), before + 1);
+            const CanvasOp& line = live->ops.back();
+            EXPECT_EQ(line.kind, CanvasOp::Line);
+            EXPECT_EQ(line.width, 1);
+            EXPECT_EQ(line.x, 300 + c.fromPos * 50);
+            EXPECT_EQ(line.x2, 300 + c.toX);
+            EXPECT_EQ(line.y, top + c.below);
+            EXPECT_EQ(line.y2, line.y);
+        } else {
+            EXPECT_EQ(live->ops.size(), before);
+        }
+        // The pen stands at its own x on the mark's line; the next text is where it would have been.
+        EXPECT_EQ(PrintPenX(), pen.x);
+        if (c.drawn) EXPECT_EQ(PrintPenY(), top);
+        const int nextX = PrintState().cursorX, nextY = PrintState().cursorY;
+        PrintText("X");
+        EXPECT_EQ(live->ops.back().x, nextX);
+        EXPECT_EQ(live->ops.back().y, nextY);
+        printerexit(true);
+    }
+}
+
+TEST_F(ReportTest, UnderlineOfAMarkInTheColumnBeforeIsNotDrawn) {
+    printer.columns = 2;
+    ASSERT_TRUE(Start());
+    PrintTab(20);
+    MarkUnderlineStart();
+    PrintText("Anm.");
+    NextColumnOrPage(false, 1, "");
+    PrintTab(30);
+    PrintText("datum");
+    const std::size_t before = live->ops.size();
+    UnderlineFromMark();
+    EXPECT_EQ(live->ops.size(), before);
 }
 
 TEST_F(ReportTest, EndPicturesArePackedRightToLeftAboveTheFooter) {

@@ -165,6 +165,7 @@ TEST_F(CompetitionPieceTest, AListWithoutEntriesTakesNoLinesAndPrintsNothing) {
               "----------\n"
               " Klubbkavlen                    Lördag 26-05-16     Måndag  2026-05-04\n"
               " IK Berget                      Onsdag  2026-04-29  Torsdag 2026-05-07\n"
+              "                                ~~~~~~~~~~~~~~~~~~\n"
               " Tina Berg, Bergv. 1, 456 78 Berga\n"
               "----------\n");
     EXPECT_EQ(previous.str(), "Onsdag  2026-04-29");
@@ -193,8 +194,11 @@ TEST_F(CompetitionPieceTest, TheOrganisersAddressLineLeavesOutEmptyLines) {
             end = page.text.find('\n', at);
             rows.push_back(page.text.substr(at, end - at));
         }
-        ASSERT_EQ(rows.size(), 4u) << page.text;
-        EXPECT_EQ(rows[2], c.printed) << page.text;
+        // An empty address line shows as the room the entry date's underline stands in.
+        const bool address = *c.printed != '\0';
+        ASSERT_EQ(rows.size(), address ? 5u : 4u) << page.text;
+        EXPECT_EQ(rows[2], std::string(32, ' ') + std::string(18, '~')) << "the entry date underlined";
+        EXPECT_EQ(rows[3], address ? c.printed : "----------") << page.text;
     }
 }
 
@@ -307,7 +311,7 @@ TEST_F(CompetitionPieceTest, GroupsAndTheReminderCross) {
         for (const CanvasOp& op : drawn.ops) {
             if (op.kind != CanvasOp::Line) continue;
             if (op.width == 2) ++rules;
-            if (op.width == 1) {
+            if (op.width == 1 && op.y != op.y2) {  // not the entry date's underline
                 ++crosses;
                 EXPECT_EQ(std::abs(op.x2 - op.x), 3 * 25) << "as wide as WWW";
                 EXPECT_EQ(std::min(op.x, op.x2), 71 * 25);
@@ -320,7 +324,7 @@ TEST_F(CompetitionPieceTest, GroupsAndTheReminderCross) {
     Anm().vakthund = false;
     Strng18 previous = "A";
     Printed([&] { PrintCompetition(0, previous, "A"); });
-    for (const CanvasOp& op : drawn.ops) EXPECT_FALSE(op.kind == CanvasOp::Line && op.width == 1);
+    for (const CanvasOp& op : drawn.ops) EXPECT_FALSE(op.kind == CanvasOp::Line && op.y != op.y2);
 }
 
 TEST_F(CompetitionPieceTest, LetterRows) {
@@ -422,7 +426,7 @@ TEST_F(CompetitionPieceTest, AccountingOfAnIndividualEntryLetter) {
               "\n"
               "     Avgiften betalas till bankgiro \"5555-1234\"\n"
               "                                        Att betala            805.50\n"
-              "\n"
+              "                                        ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
               "----------\n");
     EXPECT_TRUE(page.overlaps.empty()) << page.overlaps.front();
 }
@@ -451,7 +455,7 @@ TEST_F(CompetitionPieceTest, AccountingOfATeamEntryLetter) {
               "\n"
               "     Avgiften betalas till plusgiro \"4711-0\"\n"
               "                                        Att betala           1320.00\n"
-              "\n"
+              "                                        ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
               "----------\n");
     EXPECT_TRUE(page.overlaps.empty()) << page.overlaps.front();
 }

@@ -140,6 +140,7 @@ TEST_F(HeadingTest, CompetitionHeads) {
               "----------\n"
               " Tävling                        Tävl.datum          Anm. till arr.\n"
               " Arrangör                       Anm. datum lokalt   EfterAnm. till arr.\n"
+              "                                ~~~~~~~~~~~~~~~~~\n"
               " Kontaktadress/telefon\n"
               "----------\n"
               "----------\n");
