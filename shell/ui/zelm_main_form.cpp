@@ -445,21 +445,29 @@ void TZelmMainForm::ZelmFormDestroy() {
 // --- status ---
 
 void TZelmMainForm::ShowHistory() {
-    // Each panel as wide as its text where the others leave room; the whole
-    // text also in the panel's tooltip.
+    // Each panel as wide as its text where the others leave room (a control's
+    // hint in the first panel too, while it shows); a text that still does not
+    // fit ends in "…", and the panel's tooltip holds it whole.
+    std::array<QString, MessageHistory::Panels> texts{};
     std::array<int, MessageHistory::Panels> needs{};
     for (int i = 0; i < MessageHistory::Panels; ++i) {
         const QLabel* p = panels_[i];
-        const QString text = ToQt(history_.text(i));
+        texts[static_cast<std::size_t>(i)] = i == 0 && showingTip_ ? tip_ : ToQt(history_.text(i));
+        const QString& text = texts[static_cast<std::size_t>(i)];
         needs[static_cast<std::size_t>(i)] =
             text.isEmpty() ? 0 : p->fontMetrics().horizontalAdvance(text) + 2 * (p->frameWidth() + p->margin()) + 6;
     }
     const std::array<int, MessageHistory::Panels> widths = history_.ShownWidths(needs);
     for (int i = 0; i < MessageHistory::Panels; ++i) {
-        panels_[i]->setFixedWidth(widths[static_cast<std::size_t>(i)]);
-        panels_[i]->setToolTip(ToQt(history_.text(i)));
-        if (i == 0 && showingTip_) continue;
-        panels_[i]->setText(ToQt(history_.text(i)));
+        QLabel* p = panels_[i];
+        const int width = widths[static_cast<std::size_t>(i)];
+        const QString& text = texts[static_cast<std::size_t>(i)];
+        p->setFixedWidth(width);
+        p->setToolTip(text);
+        const int room = width - 2 * (p->frameWidth() + p->margin()) - 6;
+        p->setText(needs[static_cast<std::size_t>(i)] > width
+                       ? p->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, room))
+                       : text);
     }
     emainstatusbar1_->setToolTip(ToQt(history_.hint()));
 }
@@ -497,9 +505,9 @@ void TZelmMainForm::SetDataStatusText(std::string_view ansi) { datastatusbar_->S
 bool TZelmMainForm::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // Hints go to the first panel; leaving a control brings the newest message back.
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        showingTip_ = !tip.isEmpty();
-        panels_[0]->setText(showingTip_ ? tip : ToQt(history_.text(0)));
+        tip_ = static_cast<QStatusTipEvent*>(event)->tip();
+        showingTip_ = !tip_.isEmpty();
+        ShowHistory();
         return true;
     }
     return QMainWindow::event(event);
