@@ -448,14 +448,19 @@ void TZelmMainForm::ShowHistory() {
     // Each panel as wide as its text where the others leave room (a control's
     // hint in the first panel too, while it shows); a text that still does not
     // fit ends in "…", and the panel's tooltip holds it whole.
+    // Beyond its text a panel takes its frame, margins and the indent a framed
+    // label puts before its text (half an "x"), and a little air.
+    auto around = [](const QLabel* p) {
+        const int indent = p->indent() >= 0 ? p->indent() : p->frameWidth() > 0 ? p->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        return 2 * (p->frameWidth() + p->margin()) + indent + 6;
+    };
     std::array<QString, MessageHistory::Panels> texts{};
     std::array<int, MessageHistory::Panels> needs{};
     for (int i = 0; i < MessageHistory::Panels; ++i) {
         const QLabel* p = panels_[i];
         texts[static_cast<std::size_t>(i)] = i == 0 && showingTip_ ? tip_ : ToQt(history_.text(i));
         const QString& text = texts[static_cast<std::size_t>(i)];
-        needs[static_cast<std::size_t>(i)] =
-            text.isEmpty() ? 0 : p->fontMetrics().horizontalAdvance(text) + 2 * (p->frameWidth() + p->margin()) + 6;
+        needs[static_cast<std::size_t>(i)] = text.isEmpty() ? 0 : p->fontMetrics().horizontalAdvance(text) + around(p);
     }
     const std::array<int, MessageHistory::Panels> widths = history_.ShownWidths(needs);
     for (int i = 0; i < MessageHistory::Panels; ++i) {
@@ -464,7 +469,7 @@ void TZelmMainForm::ShowHistory() {
         const QString& text = texts[static_cast<std::size_t>(i)];
         p->setFixedWidth(width);
         p->setToolTip(text);
-        const int room = width - 2 * (p->frameWidth() + p->margin()) - 6;
+        const int room = width - around(p);
         p->setText(needs[static_cast<std::size_t>(i)] > width
                        ? p->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, room))
                        : text);
