@@ -451,7 +451,9 @@ void TZelmMainForm::ShowHistory() {
     // Beyond its text a panel takes its frame, margins and the indent a framed
     // label puts before its text (half an "x"), and a little air.
     auto around = [](const QLabel* p) {
-        const int indent = p->indent() >= 0 ? p->indent() : p->frameWidth() > 0 ? p->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        const int indent = p->indent() >= 0        ? p->indent()
+                           : p->frameWidth() > 0 ? p->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                                 : 0;
         return 2 * (p->frameWidth() + p->margin()) + indent + 6;
     };
     std::array<QString, MessageHistory::Panels> texts{};
