@@ -90,8 +90,11 @@ std::array<double, 256> CharWidthsOf(const QFont& font) {
     return w;
 }
 
+// A button of the design size 75 x 25 as its least size, which grows with the
+// window's scale (the style's own least width would not).
 QPushButton* Button(QWidget* parent, const char* caption, std::string_view hint) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setMinimumSize(75, 25);
     if (!hint.empty()) SetHint(b, hint);
     return b;
 }

@@ -133,7 +133,8 @@ TEST_F(GridViewerTest, TheViewerScalesToEightTenthsOfALargeFormScale) {
 }
 
 // At a large form scale the heads, the marked heading rows and the other rows
-// share one scaled font, and every row is as high as that font needs.
+// share one scaled font, every row is as high as that font needs, and the
+// buttons grow with the scale.
 TEST_F(GridViewerTest, HeadsAndRowsShareTheScaledFont) {
     MemberReport(&owner, 12);
     const double plain = Viewer()->estringgrid->font().pointSizeF();
@@ -146,6 +147,11 @@ TEST_F(GridViewerTest, HeadsAndRowsShareTheScaledFont) {
     EXPECT_EQ(grid->horizontalHeader()->font().pointSizeF(), grid->font().pointSizeF());
     EXPECT_GE(grid->horizontalHeader()->height(), QFontMetrics(grid->font()).height());
     EXPECT_GE(grid->rowHeight(0), QFontMetrics(grid->font()).height() + 2);
+    // The buttons grow with the scale too.
+    for (QPushButton* b : {v->BitBtn1, v->printBtn, v->bnHtm, v->bnXml, v->bnPdf, v->bnJpg}) {
+        EXPECT_GE(b->width(), 75 * 120 / 100) << b->text().toStdString();
+        EXPECT_GE(b->height(), 25 * 120 / 100) << b->text().toStdString();
+    }
     v->resize(820, 560);
     QApplication::processEvents();
     if (const char* dir = std::getenv("DIALOG_SHOTS")) v->grab().save(QString::fromUtf8(dir) + "/grid_150.png");
