@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/canvas.h"
+#include "base/codepage.h"
 #include "base/messages.h"
 #include "base/report.h"
 
@@ -56,8 +57,15 @@ void LogListLine(std::string_view text) {
     l.canvas->DrawText(l.left, l.y, text);
     l.y += l.lineHeight;
     if (l.y > l.bottom) {
-        LogListEnd();
-        LogListBegin(". forts...");
+        // The same job goes on, so every page is on the same paper and, without
+        // a printer, in the same file.
+        if (!l.canvas->NewPage()) {
+            ShowMessagePlain(201, Ansi("Utskriften av logglistan kunde inte fortsätta på en ny sida"));
+            l.canvas->Abort();
+            l.canvas.reset();
+            return;
+        }
+        l.y = 2 * l.lineHeight;
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The log list of the exchange import: lines printed in a fixed-pitch font on
-// the default printer, each page a print job of its own (the later ones
-// titled ". forts..."), so that the pages come out while the import runs.
+// the default printer, one print job of as many pages as the lines need.
 // Uses the report engine's canvas maker. Texts are Windows-1252.
 #include <string>
 #include <string_view>

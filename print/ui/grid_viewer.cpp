@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,10 +14,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "base/codepage.h"
 #include "base/ui/cursor_stack.h"
@@ -86,8 +90,11 @@ std::array<double, 256> CharWidthsOf(const QFont& font) {
     return w;
 }
 
+// A button of the design size 75 x 25 as its least size, which grows with the
+// window's scale (the style's own least width would not).
 QPushButton* Button(QWidget* parent, const char* caption, std::string_view hint) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setMinimumSize(75, 25);
     if (!hint.empty()) SetHint(b, hint);
     return b;
 }
@@ -223,12 +230,50 @@ void Tgridform::ShowViewer() {
         RestoreCursor();
         cursorSaved_ = false;
     }
-    if (QWidget* owner = parentWidget()) {
-        move(owner->frameGeometry().center() - rect().center());
-    }
+    if (!isVisible()) FitToTable();
     show();
     raise();
     activateWindow();
+}
+
+void Tgridform::FitToTable() {
+    // The room the window may take: the available part of its owner's screen,
+    // less the frame (an owner's frame tells how thick it is before the
+    // viewer has one of its own).
+    QWidget* owner = parentWidget();
+    const QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QSize frame = owner ? owner->window()->frameGeometry().size() - owner->window()->size() : QSize();
+    if (frame.width() <= 0 || frame.height() <= 0) frame = QSize(8, 32);
+
+    // What the window needs beyond the table's contents: the layout's margins,
+    // the buttons and the status bar, the table's frame and its header.
+    if (layout()) layout()->activate();
+    const QHeaderView* heads = estringgrid->horizontalHeader();
+    const int frameW = 2 * estringgrid->frameWidth();
+    const int headsH = heads->isHidden() ? 0 : heads->sizeHint().height();
+    const int aroundW = width() - estringgrid->width() + frameW;
+    const int aroundH = height() - estringgrid->height() + frameW + headsH;
+    const int scrollW = estringgrid->verticalScrollBar()->sizeHint().width();
+    const int scrollH = estringgrid->horizontalScrollBar()->sizeHint().height();
+
+    const QSize room(std::max(minimumWidth(), avail.width() - frame.width()),
+                     std::max(minimumHeight(), avail.height() - frame.height()));
+    int w = aroundW + heads->length();
+    int h = aroundH + estringgrid->verticalHeader()->length();
+    // A table that does not fit scrolls, and its scroll bar takes room too.
+    const bool rowsScroll = h > room.height();
+    if (rowsScroll) w += scrollW;
+    if (w > room.width()) h += scrollH;
+    if (!rowsScroll && h > room.height()) w += scrollW;
+    resize(std::clamp(w, minimumWidth(), room.width()), std::clamp(h, minimumHeight(), room.height()));
+
+    // Over the middle of the owner, inside the screen's room.
+    QPoint at = owner ? owner->window()->frameGeometry().center() - rect().center() : pos();
+    at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - width() - frame.width())));
+    at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - height() - frame.height())));
+    move(at);
 }
 
 void Tgridform::printBtnClick() { PrintGrid(grid_, Handle(this)); }

@@ -48,6 +48,10 @@ public Q_SLOTS:
     void BitBtn1Click();
 
 private:
+    // Wide and high enough for every column and row, within the screen's
+    // available room (never below the first size), over the middle of the owner.
+    void FitToTable();
+
     GridModel grid_;
     GridTableModel* table_ = nullptr;
     bool cursorSaved_ = false;

@@ -445,21 +445,36 @@ void TZelmMainForm::ZelmFormDestroy() {
 // --- status ---
 
 void TZelmMainForm::ShowHistory() {
-    // Each panel as wide as its text where the others leave room; the whole
-    // text also in the panel's tooltip.
+    // Each panel as wide as its text where the others leave room (a control's
+    // hint in the first panel too, while it shows); a text that still does not
+    // fit ends in "…", and the panel's tooltip holds it whole.
+    // Beyond its text a panel takes its frame, margins and the indent a framed
+    // label puts before its text (half an "x"), and a little air.
+    auto around = [](const QLabel* p) {
+        const int indent = p->indent() >= 0        ? p->indent()
+                           : p->frameWidth() > 0 ? p->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                                 : 0;
+        return 2 * (p->frameWidth() + p->margin()) + indent + 6;
+    };
+    std::array<QString, MessageHistory::Panels> texts{};
     std::array<int, MessageHistory::Panels> needs{};
     for (int i = 0; i < MessageHistory::Panels; ++i) {
         const QLabel* p = panels_[i];
-        const QString text = ToQt(history_.text(i));
-        needs[static_cast<std::size_t>(i)] =
-            text.isEmpty() ? 0 : p->fontMetrics().horizontalAdvance(text) + 2 * (p->frameWidth() + p->margin()) + 6;
+        texts[static_cast<std::size_t>(i)] = i == 0 && showingTip_ ? tip_ : ToQt(history_.text(i));
+        const QString& text = texts[static_cast<std::size_t>(i)];
+        needs[static_cast<std::size_t>(i)] = text.isEmpty() ? 0 : p->fontMetrics().horizontalAdvance(text) + around(p);
     }
     const std::array<int, MessageHistory::Panels> widths = history_.ShownWidths(needs);
     for (int i = 0; i < MessageHistory::Panels; ++i) {
-        panels_[i]->setFixedWidth(widths[static_cast<std::size_t>(i)]);
-        panels_[i]->setToolTip(ToQt(history_.text(i)));
-        if (i == 0 && showingTip_) continue;
-        panels_[i]->setText(ToQt(history_.text(i)));
+        QLabel* p = panels_[i];
+        const int width = widths[static_cast<std::size_t>(i)];
+        const QString& text = texts[static_cast<std::size_t>(i)];
+        p->setFixedWidth(width);
+        p->setToolTip(text);
+        const int room = width - around(p);
+        p->setText(needs[static_cast<std::size_t>(i)] > width
+                       ? p->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, room))
+                       : text);
     }
     emainstatusbar1_->setToolTip(ToQt(history_.hint()));
 }
@@ -497,9 +512,9 @@ void TZelmMainForm::SetDataStatusText(std::string_view ansi) { datastatusbar_->S
 bool TZelmMainForm::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // Hints go to the first panel; leaving a control brings the newest message back.
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        showingTip_ = !tip.isEmpty();
-        panels_[0]->setText(showingTip_ ? tip : ToQt(history_.text(0)));
+        tip_ = static_cast<QStatusTipEvent*>(event)->tip();
+        showingTip_ = !tip_.isEmpty();
+        ShowHistory();
         return true;
     }
     return QMainWindow::event(event);

@@ -134,6 +134,7 @@ private:
     bool registerMenuOn_ = true;
     bool ownerPushed_ = false;
     bool showingTip_ = false;
+    QString tip_;  // the control's hint the first panel shows while showingTip_
 
     struct Anchor {
         QWidget* w;

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -131,7 +133,8 @@ TEST_F(GridViewerTest, TheViewerScalesToEightTenthsOfALargeFormScale) {
 }
 
 // At a large form scale the heads, the marked heading rows and the other rows
-// share one scaled font, and every row is as high as that font needs.
+// share one scaled font, every row is as high as that font needs, and the
+// buttons grow with the scale.
 TEST_F(GridViewerTest, HeadsAndRowsShareTheScaledFont) {
     MemberReport(&owner, 12);
     const double plain = Viewer()->estringgrid->font().pointSizeF();
@@ -144,9 +147,66 @@ TEST_F(GridViewerTest, HeadsAndRowsShareTheScaledFont) {
     EXPECT_EQ(grid->horizontalHeader()->font().pointSizeF(), grid->font().pointSizeF());
     EXPECT_GE(grid->horizontalHeader()->height(), QFontMetrics(grid->font()).height());
     EXPECT_GE(grid->rowHeight(0), QFontMetrics(grid->font()).height() + 2);
+    // The buttons grow with the scale too.
+    for (QPushButton* b : {v->BitBtn1, v->printBtn, v->bnHtm, v->bnXml, v->bnPdf, v->bnJpg}) {
+        EXPECT_GE(b->width(), 75 * 120 / 100) << b->text().toStdString();
+        EXPECT_GE(b->height(), 25 * 120 / 100) << b->text().toStdString();
+    }
     v->resize(820, 560);
     QApplication::processEvents();
     if (const char* dir = std::getenv("DIALOG_SHOTS")) v->grab().save(QString::fromUtf8(dir) + "/grid_150.png");
+}
+
+// A result list of `columns` columns (a name and then results) and `rows` rows.
+void ResultReport(QWidget* owner, int columns, int rows) {
+    ASSERT_TRUE(OpenGridView(Handle(owner), Ansi("resultat: Vårträffen")));
+    GridWriteCell("Namn");
+    for (int c = 1; c < columns; ++c) GridWriteCell(Ansi("Sträcka ") + std::to_string(c));
+    GridEndLine("");
+    for (int r = 1; r <= rows; ++r) {
+        GridWriteCell(Ansi("Söderström-Lindqvist, Märta"));
+        for (int c = 1; c < columns; ++c) GridWriteCell("1:0" + std::to_string(c % 10) + ":3" + std::to_string(r % 10));
+        GridEndLine("");
+    }
+    GridShow();
+}
+
+// The viewer opens wide and high enough for its columns and rows, within the
+// screen's room and never below its first size, at 100 % and 150 %.
+TEST_F(GridViewerTest, TheViewerOpensBigEnoughForItsTableWithinTheScreen) {
+    for (const int scale : {100, 150}) {
+        FormScalePercent = static_cast<std::int16_t>(scale);
+        const int grid = GridScaleFor(scale);
+        const QRect avail = owner.screen()->availableGeometry();
+
+        // Wider than the first size: every column and row shows, or the
+        // viewer takes all the screen's room in that direction.
+        ResultReport(&owner, 8, 6);
+        Tgridform* v = Viewer();
+        QApplication::processEvents();
+        QTableView* table = v->estringgrid;
+        ASSERT_GT(table->horizontalHeader()->length(), 625 * grid / 100) << "a table wider than the first size";
+        EXPECT_TRUE(table->horizontalHeader()->length() <= table->viewport()->width() ||
+                    v->frameGeometry().width() >= avail.width() - 20)
+            << scale << ": " << table->horizontalHeader()->length() << " in " << table->viewport()->width();
+        EXPECT_LE(table->verticalHeader()->length(), table->viewport()->height()) << scale;
+        EXPECT_TRUE(avail.contains(v->frameGeometry())) << scale;
+        if (const char* dir = std::getenv("DIALOG_SHOTS"))
+            v->grab().save(QString::fromUtf8(dir) + QStringLiteral("/grid_fit_%1.png").arg(scale));
+
+        // A small table keeps the first size.
+        MemberReport(&owner, 2);
+        EXPECT_EQ(Viewer()->size(), QSize(625, 526) * grid / 100) << scale;
+
+        // A table larger than the screen takes the screen's room and scrolls.
+        ResultReport(&owner, 30, 200);
+        v = Viewer();
+        QApplication::processEvents();
+        EXPECT_TRUE(avail.contains(v->frameGeometry())) << scale;
+        EXPECT_GE(v->frameGeometry().width(), avail.width() - 20) << scale;
+        EXPECT_GE(v->frameGeometry().height(), avail.height() - 40) << scale;
+        EXPECT_TRUE(v->estringgrid->verticalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(GridViewerTest, ThreePagePdfWithTwoEndPicturesPassesThePdfTools) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "tests/club/club_fixture.h"
 #include "tests/support/dialog_shots.h"
@@ -113,6 +114,31 @@ TEST_F(PickWindow, AllTwiceClicksAndTheStatusTexts) {
     std::vector<std::string> names;
     for (int i = 0; MedlPick->GetPickData(i) >= 0; ++i) names.push_back(club->CurMedl->lastname.str());
     EXPECT_EQ(names, (std::vector<std::string>{"Berg", Ansi("Åkesson-Lindqvist")}));
+}
+
+// The buttons grow with the window's scale, as the text in them does.
+TEST_F(PickWindow, TheButtonsFollowTheScale) {
+    std::map<int, QSize> sizes;
+    for (const int scale : {100, 150}) {
+        FormScalePercent = static_cast<std::int16_t>(scale);
+        runner.Then([&sizes, scale](QDialog& d) {
+            Shot(d, scale == 100 ? "pick_buttons_100" : "pick_buttons_150");
+            QSize least(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            for (const char* name : {"okBtn", "allbtn", "cancelBtn"}) {
+                auto* b = Find<QPushButton>(d, name);
+                least = least.boundedTo(b->size());
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 12) << name;
+            }
+            sizes[scale] = least;
+            Find<QPushButton>(d, "cancelBtn")->click();
+        });
+        MedlPick = std::make_unique<TMedlPick>(*club);
+        MedlPick->InitM(NoWindow, Ansi("välj medlemmar"), false, true, false, false, false, false, false);
+        EXPECT_FALSE(MedlPick->OkExec());
+    }
+    EXPECT_GE(sizes[150].width(), 75 * 3 / 2);
+    EXPECT_GE(sizes[150].height(), 25 * 3 / 2);
+    EXPECT_GE(sizes[150].width() * 100, sizes[100].width() * 135) << sizes[100].width() << " " << sizes[150].width();
 }
 
 TEST_F(PickWindow, SingleSelectionClosesOnADoubleClick) {

@@ -234,8 +234,9 @@ TEST_F(ZelmMainFormTest, BuildsShowsBarsAndWritesTheConfigurationOnClose) {
 }
 
 // The build line pushed behind a short message shows whole in the second
-// panel, at 100 % and 150 %, and every panel's tooltip holds its text.
-TEST_F(ZelmMainFormTest, TheBuildLineShowsWholeBehindAShortMessage) {
+// panel, at 100 % and 150 %, and every panel's tooltip holds its text; a
+// long control hint shows whole in the first panel while it lasts.
+TEST_F(ZelmMainFormTest, TheBuildLineShowsWholeBehindAShortMessageAndAHint) {
     // The scale is the stored one: each form stores the next one's.
     for (const int scale : {100, 150}) {
         TestMainForm form;
@@ -245,16 +246,55 @@ TEST_F(ZelmMainFormTest, TheBuildLineShowsWholeBehindAShortMessage) {
         form.doStatusBar(build);
         form.doStatusBar("Filerna sparade");
         QApplication::processEvents();
+        auto sum = [&] {
+            int w = 0;
+            for (int i = 1; i <= MessageHistory::Panels; ++i)
+                w += form.findChild<QLabel*>(QStringLiteral("panel%1").arg(i))->width();
+            return w;
+        };
+        auto whole = [](const QLabel* p) {
+            return p->contentsRect().width() >= p->fontMetrics().horizontalAdvance(p->text());
+        };
+        auto* first = form.findChild<QLabel*>("panel1");
         auto* second = form.findChild<QLabel*>("panel2");
-        ASSERT_TRUE(second);
+        ASSERT_TRUE(first && second);
         EXPECT_EQ(second->text(), ToQt(build));
-        EXPECT_GE(second->contentsRect().width(), second->fontMetrics().horizontalAdvance(second->text())) << scale;
+        EXPECT_TRUE(whole(second)) << scale;
         EXPECT_EQ(second->toolTip(), ToQt(build));
-        int sum = 0;
-        for (int i = 1; i <= MessageHistory::Panels; ++i)
-            sum += form.findChild<QLabel*>(QStringLiteral("panel%1").arg(i))->width();
-        EXPECT_LE(sum, form.messageBar()->width()) << scale;
+        EXPECT_LE(sum(), form.messageBar()->width()) << scale;
         Shot(form, scale == 100 ? "history_100" : "history_150");
+
+        // A long control hint takes the room it needs in the first panel; one
+        // longer than the bar ends in "…" with the whole hint in the tooltip;
+        // leaving the control brings the build line back whole.
+
+        const QString hint = form.findChild<QSpinBox*>("EditFormScale")->statusTip();
+        ASSERT_GT(first->fontMetrics().horizontalAdvance(hint), first->width()) << "longer than the panel's share";
+        QStatusTipEvent tip(hint);
+        QApplication::sendEvent(&form, &tip);
+        QApplication::processEvents();
+        EXPECT_EQ(first->text(), hint) << scale;
+        EXPECT_TRUE(whole(first)) << scale;
+        EXPECT_EQ(first->toolTip(), hint);
+        EXPECT_LE(sum(), form.messageBar()->width()) << scale;
+        Shot(form, scale == 100 ? "hint_100" : "hint_150");
+
+        const QString longer = hint + QStringLiteral(" ") + hint + QStringLiteral(" ") + hint;
+        QStatusTipEvent longTip(longer);
+        QApplication::sendEvent(&form, &longTip);
+        QApplication::processEvents();
+        EXPECT_TRUE(first->text().endsWith(QChar(0x2026))) << first->text().toStdString();
+        EXPECT_TRUE(whole(first)) << scale;
+        EXPECT_EQ(first->toolTip(), longer);
+        EXPECT_LE(sum(), form.messageBar()->width()) << scale;
+
+        QStatusTipEvent none{QString()};
+        QApplication::sendEvent(&form, &none);
+        QApplication::processEvents();
+        EXPECT_EQ(first->text(), QStringLiteral("Filerna sparade"));
+        EXPECT_EQ(second->text(), ToQt(build));
+        EXPECT_TRUE(whole(second)) << scale;
+        EXPECT_LE(sum(), form.messageBar()->width()) << scale;
         form.findChild<QSpinBox*>("EditFormScale")->setValue(scale == 100 ? 150 : 100);
         form.close();
     }
