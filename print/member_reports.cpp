@@ -449,16 +449,6 @@ namespace {
 const char* const BadgeNames[9] = {"Brons",           "Silver",           "Guld",
                                    "ungdomens Järn",  "ungdomens Brons",  "ungdomens Silver",
                                    "ungdomens Guld",  "ungdomens Elit",   "ungdomens Mästar"};
-// A thin line under a text just printed at the cursor's line.
-void UnderlineText(std::string_view text) {
-    const ReportState& s = PrintState();
-    const int y = s.cursorY + s.metrics.ascent + s.metrics.descent / 2;
-    const int x = s.cursorX;
-    PushPrintPos();
-    PrintMoveTo(x - PrintTextWidth(text), y);
-    PrintLineTo(x, y, 1);
-    PopPrintPos();
-}
 } // namespace
 
 void BadgeReport(WindowHandle owner) {
@@ -504,8 +494,9 @@ void BadgeReport(WindowHandle owner) {
             RoomForLines(false, 4);
             NeedLines("", 2);
             PrintLine("");
+            MarkUnderlineStart();
             PrintText(name);
-            UnderlineText(name);
+            UnderlineFromMark();
             PrintLine("");
             PopFont();
             PushFont('N');

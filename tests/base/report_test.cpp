@@ -409,7 +409,9 @@ TEST_F(ReportTest, UnderlineRunsBelowTheTextSinceTheMark) {
         }
         // The pen stands at its own x on the mark's line; the next text is where it would have been.
         EXPECT_EQ(PrintPenX(), pen.x);
-        if (c.drawn) EXPECT_EQ(PrintPenY(), top);
+        if (c.drawn) {
+            EXPECT_EQ(PrintPenY(), top);
+        }
         const int nextX = PrintState().cursorX, nextY = PrintState().cursorY;
         PrintText("X");
         EXPECT_EQ(live->ops.back().x, nextX);
