@@ -143,6 +143,36 @@ void ScaleWindow(QWidget* window, int percent) {
         window->resize(Scaled(size.width(), percent), Scaled(size.height(), percent));
 }
 
+void ScalePopupFonts(int percent) {
+    if (!qApp || percent < 10) return;
+    // The class names Qt looks the fonts of menus and tool tips up by.
+    static const char* const classes[] = {"QMenu", "QTipLabel"};
+    static const std::vector<QFont> base = [] {
+        std::vector<QFont> r;
+        for (const char* c : classes) r.push_back(QApplication::font(c));
+        return r;
+    }();
+    bool changed = false;
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        const QFont f = ScaledFont(base[i], percent);
+        if (QApplication::font(classes[i]) == f) continue;
+        QApplication::setFont(f, classes[i]);
+        changed = true;
+    }
+    if (!changed) return;
+    // Qt tells only widgets inside a window of a class font's change; the
+    // popups that exist already look their fonts up again here.
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (!w->isWindow()) continue;
+        for (const char* c : classes)
+            if (w->inherits(c)) {
+                QEvent change(QEvent::ApplicationFontChange);
+                QApplication::sendEvent(w, &change);
+                break;
+            }
+    }
+}
+
 // --- status bar and hints ---
 
 namespace {

@@ -53,6 +53,12 @@ void InstallKit();
 // size limits, and the window's size when it was set. A percent of 100, or a
 // nonsensical one (below 10), changes nothing.
 void ScaleWindow(QWidget* window, int percent = FormScalePercent);
+// Drop-down, context and submenus and tool tips are windows of their own and
+// take no font from the window they belong to, so ScaleWindow does not reach
+// them: this gives them, program-wide, percent / 100 of the fonts they had
+// before its first call (100 gives those fonts back). The main window calls
+// it once the form scale is known.
+void ScalePopupFonts(int percent = FormScalePercent);
 
 // --- status bar, hints and checks ---
 // Makes `bar` the status bar of `window`: the hints of its controls and

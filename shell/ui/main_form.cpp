@@ -59,6 +59,8 @@ TMainForm::TMainForm(QWidget* parent) : TZelmMainForm(parent) {
     started_ = club_->StartClubData();
     if (started_) UpdateMenus();
     ZelmFormCreate();
+    // The toolbar's pictures grow with the scale like its texts.
+    toolBar_->setIconSize(toolBar_->iconSize() * (FormScalePercent / 100.0));
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }

@@ -20,12 +20,15 @@ QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static
 // A caption from a record: its '&' is a character, not a shortcut mark.
 QString LiteralCaption(std::string_view ansi) { return ToQt(ansi).replace('&', "&&"); }
 
-// The toolbar's pictures: a member, a flag, a letter, two sheets.
+// The toolbar's pictures: a member, a flag, a letter, two sheets. Drawn
+// large enough to stay sharp at the largest scale the toolbar shows them.
 QIcon ToolIcon(std::string_view name) {
-    QPixmap pm(32, 32);
+    constexpr int Design = 32, Drawn = 96;
+    QPixmap pm(Drawn, Drawn);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(double(Drawn) / Design, double(Drawn) / Design);
     p.setPen(QPen(QColor(40, 40, 40), 2));
     if (name == "tbmedl") {
         p.setBrush(QColor(90, 140, 210));

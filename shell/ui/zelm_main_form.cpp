@@ -365,6 +365,7 @@ void TZelmMainForm::ScaleMainLayout() {
     const int s = ComputeFormScale(logical.width(), logical.height(), stored);
     FormScalePercent = static_cast<std::int16_t>(s);
     ScaleWindow(this, s);  // fonts and size limits
+    ScalePopupFonts(s);    // the menus' and tool tips' own
     PlaceControls(s);
     client_->setMinimumSize(ScaleValue(DesignClientWidth, s), ScaleValue(DesignClientHeight, s));
     history_.Fit(emainstatusbar1_->width(), s);

@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -215,6 +217,32 @@ TEST(KitScale, UsesFormScalePercentByDefault) {
     ScaleWindow(&w);
     FormScalePercent = saved;
     EXPECT_EQ(w.size(), QSize(200, 100));
+}
+
+// A window's menus are windows of their own: ScaleWindow leaves them alone,
+// ScalePopupFonts scales them, and the tool tips, for the whole program, also
+// a menu made later; 100 gives the first fonts back.
+TEST(KitScale, PopupFontsGrowProgramWideAndComeBack) {
+    QWidget w;
+    auto* early = new QMenu(&w);
+    const QFont menu = early->font();
+    const QFont tip = QToolTip::font();
+    ScaleWindow(&w, 150);
+    EXPECT_EQ(early->font(), menu);
+
+    ScalePopupFonts(150);
+    auto* later = new QMenu(&w);
+    later->ensurePolished();  // as before it shows
+    ASSERT_GT(menu.pointSizeF(), 0);
+    EXPECT_DOUBLE_EQ(early->font().pointSizeF(), menu.pointSizeF() * 1.5);
+    EXPECT_DOUBLE_EQ(later->font().pointSizeF(), menu.pointSizeF() * 1.5);
+    EXPECT_DOUBLE_EQ(QToolTip::font().pointSizeF(), tip.pointSizeF() * 1.5);
+    ScalePopupFonts(200);  // from the first fonts, not from the last
+    EXPECT_DOUBLE_EQ(later->font().pointSizeF(), menu.pointSizeF() * 2);
+
+    ScalePopupFonts(100);
+    EXPECT_EQ(early->font(), menu);
+    EXPECT_EQ(QToolTip::font(), tip);
 }
 
 TEST(KitCursor, OneOverrideLevelWhoseShapeChanges) {

@@ -11,14 +11,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -403,6 +406,91 @@ TEST_F(MainFormTest, ASecondCopyIsRefusedAndCreatesNothing) {
     EXPECT_FALSE(fs::exists(Home() / "Documents" / "KanvoW64"));
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_TRUE(other.Held());
+}
+
+// Menus and tool tips are windows of their own and take no font from the main
+// window: at 150 % every drop-down menu and submenu, its items, the tool tips,
+// the menu bar, the toolbar (texts and pictures) and the message bar grow by
+// the scale, and at 100 % the menus keep the look of Qt's own menu font.
+TEST_F(MainFormTest, MenusToolTipsAndToolbarGrowWithTheScale) {
+    struct Look {
+        qreal size = 0;  // pixels or points, whichever the font is given in
+        int height = 0;  // of a line of text
+        int textWidth = 0;  // of the widest item text
+        QSize item;         // the widest item's place in its menu
+    };
+    auto look = [](const QFont& f, const QMenu* m = nullptr) {
+        Look l;
+        l.size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+        l.height = QFontMetrics(f).height();
+        if (m)
+            for (QAction* a : m->actions()) {
+                if (a->isSeparator()) continue;
+                const int width = QFontMetrics(f).horizontalAdvance(a->text().remove('&'));
+                if (width < l.textWidth) continue;
+                l.textWidth = width;
+                l.item = m->actionGeometry(a).size();
+            }
+        return l;
+    };
+    struct Seen {
+        std::map<std::string, Look> menus;
+        Look bar, tools, messages, tip;
+        QSize icons;
+    };
+    auto see = [&](TMainForm& w, Seen& s) {
+        for (const CommandRow& row : MainCommandRows())
+            if (row.kind == EntryKind::SubMenu) {
+                QMenu* m = w.menus().Menu(row.name);
+                ASSERT_NE(m, nullptr) << row.name;
+                s.menus[std::string(row.name)] = look(m->font(), m);
+            }
+        s.menus["xregister"] = look(w.registerMenu()->font(), w.registerMenu());
+        s.bar = look(w.menuBar()->font());
+        s.tools = look(w.toolBar()->findChild<QToolButton*>("tbmedl")->font());
+        s.messages = look(w.messageBar()->findChild<QLabel*>("panel1")->font());
+        s.tip = look(QToolTip::font());
+        s.icons = w.toolBar()->iconSize();
+    };
+    Seen at100, at150;
+    EXPECT_EQ(Run([&](TMainForm& w) {
+                  EXPECT_EQ(FormScalePercent, 100);
+                  see(w, at100);
+                  w.findChild<QSpinBox*>("EditFormScale")->setValue(150);
+              }),
+              0);
+    // At 100 % the menus show Qt's own menu font, as ever.
+    QMenu plain;
+    EXPECT_EQ(at100.menus.at("arkiv").size, look(plain.font()).size);
+    EXPECT_EQ(Run([&](TMainForm& w) {
+                  EXPECT_EQ(FormScalePercent, 150);
+                  see(w, at150);
+                  w.findChild<QSpinBox*>("EditFormScale")->setValue(100);
+              }),
+              0);
+    ScalePopupFonts(100);
+    FormScalePercent = 100;
+
+    // A size given in pixels is rounded to a whole pixel.
+    auto grown = [](const Look& a, const Look& b, const std::string& what) {
+        EXPECT_NEAR(b.size, a.size * 1.5, 0.5) << what;
+        EXPECT_GE(b.height, a.height * 1.5 - 1) << what;
+    };
+    ASSERT_EQ(at100.menus.size(), at150.menus.size());
+    EXPECT_GE(at100.menus.size(), 12u);
+    for (const auto& [name, small] : at100.menus) {
+        const Look& big = at150.menus.at(name);
+        grown(small, big, name);
+        // The items grow by what their line grew and hold their texts whole.
+        EXPECT_GE(big.item.height() - small.item.height(), big.height - small.height) << name;
+        EXPECT_GT(big.item.width(), big.textWidth) << name;
+        EXPECT_GT(big.textWidth, small.textWidth * 1.3) << name;
+    }
+    grown(at100.bar, at150.bar, "menu bar");
+    grown(at100.tools, at150.tools, "toolbar");
+    grown(at100.messages, at150.messages, "message bar");
+    grown(at100.tip, at150.tip, "tool tip");
+    EXPECT_EQ(at150.icons, at100.icons * 1.5);
 }
 
 } // namespace
