@@ -47,6 +47,9 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, const c
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
+    // The design size as the least size, which the window's scaling scales
+    // (the style's own least width would keep the buttons as narrow at 150 %).
+    b->setMinimumSize(75, 25);
     SetHint(b, Ansi(hint));
     return b;
 }

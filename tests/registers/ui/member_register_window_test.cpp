@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "base/beep.h"
@@ -163,11 +164,16 @@ TEST_F(MemberRegisterWindow, LinesAreShownWholeAtEveryFormScale) {
     club->AddMember(true, rec);
     ASSERT_TRUE(IsamSuccess);
     const std::int16_t scale = FormScalePercent;
+    std::map<int, QSize> leastButton;
     for (const int percent : {100, 150}) {
         SCOPED_TRACE(percent);
         FormScalePercent = static_cast<std::int16_t>(percent);
         int needed = 0, shown = 0, buttonsRight = 0, windowRight = 0;
         runner.Then([&](QDialog& d) {
+            QSize least(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            for (const char* name : {"newbtn", "changebtn", "deletebtn", "printbtn", "closebtn"})
+                least = least.boundedTo(d.findChild<QPushButton*>(QString::fromLatin1(name))->size());
+            leastButton[percent] = least;
             auto& view = dynamic_cast<RegFormView&>(d);
             const QString line = view.list()->model()->index(0, 0).data().toString();
             needed = QFontMetrics(view.list()->font()).horizontalAdvance(line);
@@ -181,6 +187,11 @@ TEST_F(MemberRegisterWindow, LinesAreShownWholeAtEveryFormScale) {
         EXPECT_GE(shown, needed);
         EXPECT_LE(buttonsRight, windowRight);
     }
+    // The buttons grow with the scale as the texts do.
+    EXPECT_GE(leastButton[150].width(), 75 * 3 / 2);
+    EXPECT_GE(leastButton[150].height(), 25 * 3 / 2);
+    EXPECT_GE(leastButton[150].width() * 100, leastButton[100].width() * 135)
+        << leastButton[100].width() << " " << leastButton[150].width();
     FormScalePercent = scale;
 }
 
