@@ -21,6 +21,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "print/label_register.h"
+#include "registers/ui/design_buttons.h"
 
 TEtikettDlgView::TEtikettDlgView(QWidget* owner, TEtikettDlg& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TEtikettDlg"));
@@ -66,10 +67,12 @@ TEtikettDlgView::TEtikettDlgView(QWidget* owner, TEtikettDlg& model) : QDialog(o
     printbtn_ = new QPushButton(QStringLiteral("S&kriv"), this);
     printbtn_->setObjectName(QStringLiteral("printbtn"));
     printbtn_->setAutoDefault(false);
+    SetDesignButtonSize(printbtn_);
     SetHint(printbtn_, "skriv ut valda etiketter");
     connect(printbtn_, &QPushButton::clicked, this, [this] { Print(); });
 
     auto* buttons = OkCancelButtons(this, false);
+    SetDesignButtonSizes(buttons);
     buttons->findChild<QPushButton*>(QStringLiteral("ok"))->setObjectName(QStringLiteral("BitBtn1"));
     buttons->findChild<QPushButton*>(QStringLiteral("cancel"))->setObjectName(QStringLiteral("BitBtn2"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { Ok(); });

@@ -12,6 +12,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "base/ui/dialog_parts.h"
+#include "registers/ui/design_buttons.h"
 
 AdressDialog::AdressDialog(QWidget* owner, AdressDialogModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TadressDlg"));
@@ -33,6 +34,7 @@ AdressDialog::AdressDialog(QWidget* owner, AdressDialogModel& model) : QDialog(o
     inGroup->addWidget(memo_);
 
     auto* buttons = OkCancelButtons(this, false);
+    SetDesignButtonSizes(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         model_.adress = AdressFromMemo(memo_->MemoText());
         accept();

@@ -19,6 +19,7 @@
 #include "base/ui/kit.h"
 #include "registers/ui/address_dialog_view.h"
 #include "base/ui/dialog_parts.h"
+#include "registers/ui/design_buttons.h"
 
 namespace {
 QLineEdit* NamedEdit(QWidget* parent, const char* name) {
@@ -187,6 +188,7 @@ ClubDialog::ClubDialog(QWidget* owner, ClubDialogController& controller) : QDial
     columns->addLayout(right, 1);
 
     auto* buttons = OkCancelButtons(this, false);
+    SetDesignButtonSizes(buttons);
     ok_ = buttons->findChild<QPushButton*>(QStringLiteral("ok"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ClubDialog::Ok);
 

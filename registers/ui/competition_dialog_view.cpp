@@ -31,6 +31,7 @@
 #include "registers/ui/address_dialog_view.h"
 #include "registers/ui/popup_menu.h"
 #include "registers/ui/web_page_qt.h"
+#include "registers/ui/design_buttons.h"
 
 namespace {
 
@@ -228,6 +229,7 @@ TtvlDlgView::TtvlDlgView(TtvlDlg& dialog, QWidget* owner) : QDialog(owner), dlg_
     columns->addLayout(right, 1);
 
     auto* buttons = OkCancelButtons(this, false);
+    SetDesignButtonSizes(buttons);
     ok_ = buttons->findChild<QPushButton*>(QStringLiteral("ok"));
     cancel_ = buttons->findChild<QPushButton*>(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TtvlDlgView::Ok);

@@ -10,6 +10,7 @@
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
 #include "base/ui/dialog_parts.h"
+#include "registers/ui/design_buttons.h"
 
 DatePickDialog::DatePickDialog(QWidget* owner, DatePickModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TEdateDlg"));
@@ -32,6 +33,7 @@ DatePickDialog::DatePickDialog(QWidget* owner, DatePickModel& model) : QDialog(o
     bevel->setFrameShadow(QFrame::Sunken);
 
     auto* buttons = OkCancelButtons(this, false);
+    SetDesignButtonSizes(buttons);
     auto take = [this] {
         const QDate d = calendar_->selectedDate();
         model_.picked = {d.year(), d.month(), d.day()};

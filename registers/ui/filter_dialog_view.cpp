@@ -16,6 +16,7 @@
 #include "base/ui/field_edit.h"
 #include "base/ui/kit.h"
 #include "base/ui/dialog_parts.h"
+#include "registers/ui/design_buttons.h"
 
 FilterDialog::FilterDialog(QWidget* owner, FilterDialogModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TFilterDlg"));
@@ -56,6 +57,7 @@ FilterDialog::FilterDialog(QWidget* owner, FilterDialogModel& model) : QDialog(o
     choice_->button(static_cast<int>(model.choice))->setChecked(true);
 
     auto* buttons = OkCancelButtons(this, false);
+    SetDesignButtonSizes(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         Take();
         accept();

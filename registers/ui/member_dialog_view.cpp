@@ -16,6 +16,7 @@
 #include "base/ui/field_edit.h"
 #include "base/ui/kit.h"
 #include "registers/ui/popup_menu.h"
+#include "registers/ui/design_buttons.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TmedlDlgView::TmedlDlgView(TmedlDlg& dialog, QWidget* owner) : QDialog(owner), d
         setTabOrder(edits_[static_cast<std::size_t>(i - 1)], edits_[static_cast<std::size_t>(i)]);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetDesignButtonSizes(buttons);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     cancel_ = buttons->button(QDialogButtonBox::Cancel);
     ok_->setObjectName(QStringLiteral("BitBtn1"));

@@ -18,6 +18,7 @@
 #include "base/codepage.h"
 #include "base/ui/cursor_stack.h"
 #include "base/ui/kit.h"
+#include "registers/ui/design_buttons.h"
 #include "registers/ui/register_list_look.h"
 #include "registers/reg_form.h"
 
@@ -47,9 +48,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, const c
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
-    // The design size as the least size, which the window's scaling scales
-    // (the style's own least width would keep the buttons as narrow at 150 %).
-    b->setMinimumSize(75, 25);
+    SetDesignButtonSize(b);
     SetHint(b, Ansi(hint));
     return b;
 }

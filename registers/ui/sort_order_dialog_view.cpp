@@ -16,6 +16,7 @@
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
 #include "base/ui/dialog_parts.h"
+#include "registers/ui/design_buttons.h"
 
 SortOrderDialog::SortOrderDialog(QWidget* owner, SortOrderModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TsorterDlg"));
@@ -60,6 +61,7 @@ SortOrderDialog::SortOrderDialog(QWidget* owner, SortOrderModel& model) : QDialo
     Fill(-1);
 
     auto* buttons = OkCancelButtons(this);
+    SetDesignButtonSizes(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
     layout->addWidget(buttons);

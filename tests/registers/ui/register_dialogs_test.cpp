@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
 #include <cstring>
 
 #include "tests/club/club_fixture.h"
@@ -202,6 +205,43 @@ TEST_F(RegisterDialogs, DatePickerOpensOnThePresetMondayFirst) {
     EXPECT_EQ(date, "2015-06-01");
     EXPECT_EQ(day, Ansi("Måndag  "));
     SetClock({});
+}
+
+// OK and "Avbryt" of each small dialog grow with the form scale as their texts do.
+TEST_F(RegisterDialogs, OkAndCancelGrowWithTheScale) {
+    MakeClubFile();
+    AddClub("Skogsluffarna");
+    InstallClubData(club.get());
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"filter", [] { InfoRec info; NewInfoRec(info); RunFilterDialog(NoWindow, info); }},
+        {"sort order", [] { InfoRec info; NewInfoRec(info); RunSortDialog(NoWindow, info); }},
+        {"address", [] { TAdress a; std::memset(&a, 0, sizeof a); EditAdress(NoWindow, a); }},
+        {"date", [] { std::string day, date = "2015-06-13"; PickDate(NoWindow, day, date); }},
+        {"club", [] { ShowInfoDialog(static_cast<QWidget*>(nullptr), false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, QSize> least;
+        for (const int scale : {100, 150}) {
+            FormScalePercent = static_cast<std::int16_t>(scale);
+            runner.Then([&least, scale](QDialog& d) {
+                QSize l(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                for (const char* name : {"ok", "cancel"}) l = l.boundedTo(Find<QPushButton>(d, name)->size());
+                least[scale] = l;
+                Click(d, "cancel");
+            });
+            c.open();
+        }
+        EXPECT_GE(least[150].width(), 75 * 3 / 2);
+        EXPECT_GE(least[150].height(), 25 * 3 / 2);
+        EXPECT_GE(least[150].width() * 100, least[100].width() * 135) << least[100].width() << " " << least[150].width();
+    }
+    InstallClubData(nullptr);
+    EXPECT_EQ(runner.unexpected + runner.unfinished, 0);
 }
 
 TEST_F(RegisterDialogs, ClubDialogRepairsFeesEditsAnAddressAndWritesTheClub) {
