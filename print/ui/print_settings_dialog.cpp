@@ -33,6 +33,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "base/ui/qt_canvas.h"
+#include "registers/ui/design_buttons.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
     auto* b = Named(new QPushButton(U(caption), parent), name);
     if (hint) Hint(b, hint);
     b->setAutoDefault(false);
+    SetDesignButtonSize(b);
     return b;
 }
 

@@ -316,6 +316,13 @@ TEST_F(KonfigDialogTest, PagesLookRight) {
                 Shot(dialog, QStringLiteral("konfig_%1_etiketter").arg(scale));
             }
         }
+        // Every button shows its caption whole, and OK grows with the scale.
+        for (const char* name : {"RapportDlgButton1", "RapportDlgButton2", "etikettDlgBtn1", "etikettDlgBtn2", "BitBtn1"}) {
+            QPushButton* b = Find<QPushButton>(dialog, name);
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << scale << " " << name;
+        }
+        EXPECT_GE(Find<QPushButton>(dialog, "BitBtn1")->width(), 75 * scale / 100) << scale;
+        EXPECT_GE(Find<QPushButton>(dialog, "BitBtn1")->height(), 25 * scale / 100) << scale;
         // The font descriptions are read whole.
         for (const char* name : {"RaEditStorFont", "EtEditLitenFont"}) {
             QLineEdit* e = Find<QLineEdit>(dialog, name);
