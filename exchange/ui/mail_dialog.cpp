@@ -27,6 +27,7 @@
 #include "base/ui/kit.h"
 #include "club/club_data.h"
 #include "exchange/ui/mail_keychain.h"
+#include "registers/ui/design_buttons.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    SetDesignButtonSize(b);
     return b;
 }
 

@@ -13,12 +13,15 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "base/window_base.h"
 #include "exchange/mail_secret.h"
 #include "exchange/ui/mail_dialog.h"
 #include "tests/exchange/smtp_test_server.h"
@@ -100,6 +103,25 @@ TEST_F(MailDialog, ANewDialogShowsTheFirstPresetAndPresetsSetTheServer) {
     d.PageControlSendEmail->setCurrentWidget(d.tabLog);
     d.memoLog->appendPlainText("27/12/2026 10:00:00 S: 220 smtp.test ready");
     testsupport::Shot(d, "mail_log");
+}
+
+// The buttons grow with the form scale as their captions do.
+TEST_F(MailDialog, TheButtonsFollowTheScale) {
+    std::map<int, int> narrowest;
+    for (const int scale : {100, 150}) {
+        FormScalePercent = static_cast<std::int16_t>(scale);
+        TFormSendEmail d;
+        d.show();
+        QApplication::processEvents();
+        int least = QWIDGETSIZE_MAX;
+        for (QPushButton* b : {d.btnLoadConfiguration, d.btnSaveConfiguration, d.Button1, d.btnSend})
+            least = std::min(least, b->width());
+        narrowest[scale] = least;
+        EXPECT_GE(d.btnSend->height(), 25 * scale / 100) << scale;
+    }
+    FormScalePercent = 100;
+    EXPECT_GE(narrowest[150], 75 * 3 / 2);
+    EXPECT_GE(narrowest[150] * 100, narrowest[100] * 135) << narrowest[100] << " " << narrowest[150];
 }
 
 TEST_F(MailDialog, SaveThenLoadInANewDialogGivesEveryFieldBack) {
