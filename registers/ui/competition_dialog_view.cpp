@@ -58,6 +58,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
     b->setObjectName(QString::fromLatin1(name));
     // Enter stays with OK wherever the focus is.
     b->setAutoDefault(false);
+    SetDesignButtonSize(b);
     return b;
 }
 

@@ -7,7 +7,11 @@ namespace {
 constexpr int DesignButtonWidth = 75, DesignButtonHeight = 25;
 } // namespace
 
-void SetDesignButtonSize(QPushButton* button) { button->setMinimumSize(DesignButtonWidth, DesignButtonHeight); }
+void SetDesignButtonSize(QPushButton* button) {
+    // Never below the style's own least size either: a least size set on a
+    // widget takes the place of its hint in a layout.
+    button->setMinimumSize(button->sizeHint().expandedTo(QSize(DesignButtonWidth, DesignButtonHeight)));
+}
 
 void SetDesignButtonSizes(QDialogButtonBox* box) {
     for (QAbstractButton* b : box->buttons())

@@ -264,6 +264,12 @@ TEST_F(CompetitionRegisterWindow, DialogAndRegisterHaveNoOverlappingOrCutControl
         // The date edits show a whole date with its letter.
         QLineEdit* date = view.edit(TvlField::TvlDatum);
         EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(QStringLiteral("2015-06-13W")) + 8);
+        // The text buttons grow with the scale as their texts do.
+        for (const char* name : {"btnAdress", "btnIanm1", "btnLanm", "BitBtn3", "ok", "cancel"}) {
+            const QSize size = view.findChild<QPushButton*>(QString::fromLatin1(name))->size();
+            EXPECT_GE(size.width(), 75 * scale / 100) << name;
+            EXPECT_GE(size.height(), 25 * scale / 100) << name;
+        }
         Shot(view, "competition_dialog_full");
         view.reject();
 
