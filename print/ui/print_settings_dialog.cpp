@@ -161,10 +161,17 @@ void SettingTab::paintEvent(QPaintEvent*) {
     o.initFrom(this);
     o.state |= isChecked() ? (QStyle::State_On | QStyle::State_Sunken) : QStyle::State_Raised;
     p.drawControl(QStyle::CE_PushButtonBevel, o);
-    const QRect r = rect().adjusted(4, 3, -3, -2);
+    const QRect r = TextRect();
     p.setClipRect(r);
     p.setPen(textColour());
-    p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownText());
+}
+
+QRect SettingTab::TextRect() const { return rect().adjusted(4, 3, -3, -2); }
+
+QString SettingTab::shownText() const {
+    // A name longer than the tab ends in "…"; the tooltip holds it whole.
+    return fontMetrics().elidedText(text(), Qt::ElideRight, TextRect().width());
 }
 
 SettingTabRow::SettingTabRow(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this)) {

@@ -27,11 +27,14 @@ public:
     SettingTab(QWidget* parent, const QString& item);
     QColor textColour() const;
     QSize sizeHint() const override;
+    // The name as the tab shows it: whole, or cut with "…" where it is too long.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect TextRect() const;
     QString item_;  // fixes the tab's size
 };
 

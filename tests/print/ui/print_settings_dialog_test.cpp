@@ -124,6 +124,27 @@ TEST_F(KonfigDialogTest, TabsShowTheSettingNamesWithTheActiveOneRed) {
     dialog.accept();
 }
 
+// A setting name longer than its tab ends in "…" instead of being cut at the
+// tab's edge; a name that fits shows whole.
+TEST_F(KonfigDialogTest, ALongSettingNameEndsInAnEllipsisOnItsTab) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        FormScalePercent = static_cast<std::int16_t>(scale);
+        TEKonfigDlg dialog(nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        SettingTab* tab = dialog.reportTabs()->tab(6);
+        tab->setText(QStringLiteral("Proprinter.A3.40,36 tecken per rad liggande"));
+        const int room = tab->width() - 7;
+        ASSERT_GT(tab->fontMetrics().horizontalAdvance(tab->text()), room);
+        EXPECT_TRUE(tab->shownText().endsWith(QChar(0x2026))) << tab->shownText().toStdString();
+        EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->shownText()), room);
+        EXPECT_EQ(dialog.reportTabs()->tab(2)->shownText(), QString::fromUtf8("Courier.stående"));
+        dialog.accept();
+    }
+    FormScalePercent = 100;
+}
+
 TEST_F(KonfigDialogTest, AFontChosenKeepsWhenThePageIsLeftAndShownAgain) {
     TEKonfigDlg dialog(nullptr);
     dialog.show();
