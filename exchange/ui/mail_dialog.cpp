@@ -27,7 +27,7 @@
 #include "base/ui/kit.h"
 #include "club/club_data.h"
 #include "exchange/ui/mail_keychain.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 namespace {
 

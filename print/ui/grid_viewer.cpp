@@ -24,6 +24,7 @@
 
 #include "base/codepage.h"
 #include "base/ui/cursor_stack.h"
+#include "base/ui/design_buttons.h"
 #include "base/ui/kit.h"
 #include "base/ui/qt_canvas.h"
 #include "print/grid_export.h"
@@ -90,11 +91,9 @@ std::array<double, 256> CharWidthsOf(const QFont& font) {
     return w;
 }
 
-// A button of the design size 75 x 25 as its least size, which grows with the
-// window's scale (the style's own least width would not).
 QPushButton* Button(QWidget* parent, const char* caption, std::string_view hint) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setMinimumSize(75, 25);
+    SetDesignButtonSize(b);
     if (!hint.empty()) SetHint(b, hint);
     return b;
 }

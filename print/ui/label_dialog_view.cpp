@@ -21,7 +21,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "print/label_register.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 TEtikettDlgView::TEtikettDlgView(QWidget* owner, TEtikettDlg& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TEtikettDlg"));

@@ -33,7 +33,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "base/ui/qt_canvas.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 namespace {
 

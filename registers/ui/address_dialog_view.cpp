@@ -12,7 +12,7 @@
 #include "base/ui/kit.h"
 #include "base/ui/printer.h"
 #include "base/ui/dialog_parts.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 AdressDialog::AdressDialog(QWidget* owner, AdressDialogModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TadressDlg"));

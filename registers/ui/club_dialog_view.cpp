@@ -19,7 +19,7 @@
 #include "base/ui/kit.h"
 #include "registers/ui/address_dialog_view.h"
 #include "base/ui/dialog_parts.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 namespace {
 QLineEdit* NamedEdit(QWidget* parent, const char* name) {

@@ -31,7 +31,7 @@
 #include "registers/ui/address_dialog_view.h"
 #include "registers/ui/popup_menu.h"
 #include "registers/ui/web_page_qt.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "base/ui/dialog_runner.h"
 #include "base/ui/kit.h"
 #include "base/ui/dialog_parts.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 DatePickDialog::DatePickDialog(QWidget* owner, DatePickModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TEdateDlg"));

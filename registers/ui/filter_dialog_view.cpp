@@ -16,7 +16,7 @@
 #include "base/ui/field_edit.h"
 #include "base/ui/kit.h"
 #include "base/ui/dialog_parts.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 FilterDialog::FilterDialog(QWidget* owner, FilterDialogModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TFilterDlg"));

@@ -16,7 +16,7 @@
 #include "base/ui/field_edit.h"
 #include "base/ui/kit.h"
 #include "registers/ui/popup_menu.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 namespace {
 

@@ -13,14 +13,12 @@
 
 #include "base/codepage.h"
 #include "base/ui/cursor_stack.h"
+#include "base/ui/design_buttons.h"
 #include "base/ui/dialog_parts.h"
 #include "base/ui/kit.h"
 #include "registers/ui/register_list_look.h"
 #include "registers/dialog_views.h"
 
-namespace {
-constexpr int ButtonWidth = 75, ButtonHeight = 25;
-} // namespace
 
 PickDialog::PickDialog(QWidget* owner, PickDialogModel& model) : QDialog(owner), model_(model) {
     setObjectName(QStringLiteral("TEPickForm"));
@@ -43,9 +41,7 @@ PickDialog::PickDialog(QWidget* owner, PickDialogModel& model) : QDialog(owner),
     allbtn_ = NamedButton(this, "allbtn", "&Alla", "väljer alla respektive ingen");
     allbtn_->setEnabled(model.AllEnabled());
     cancelbtn_ = NamedButton(this, "cancelBtn", "Avbryt", "avbryt utan att fortsätta");
-    // The buttons' design size, scaled with the window like the others' (the
-    // style's own least width would keep them as narrow at any scale).
-    for (QPushButton* b : {okbtn_, allbtn_, cancelbtn_}) b->setMinimumSize(ButtonWidth, ButtonHeight);
+    for (QPushButton* b : {okbtn_, allbtn_, cancelbtn_}) SetDesignButtonSize(b);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(okbtn_);

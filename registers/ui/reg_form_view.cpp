@@ -18,7 +18,7 @@
 #include "base/codepage.h"
 #include "base/ui/cursor_stack.h"
 #include "base/ui/kit.h"
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 #include "registers/ui/register_list_look.h"
 #include "registers/reg_form.h"
 

@@ -1,4 +1,4 @@
-#include "registers/ui/design_buttons.h"
+#include "base/ui/design_buttons.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
