@@ -308,6 +308,11 @@ bool TanmDlg1::SaveEntryGrid() {
         persanmRec& e = E(r);
         bool remove = false;
         for (int c = 1; c < columns_; ++c) {
+            // A number that does not read leaves its field as it was.
+            if (!CellReads(r, c)) {
+                bad(r, c);
+                continue;
+            }
             const std::string& t = Cell(r, c);
             long long n = 0;
             double x = 0;
@@ -317,28 +322,26 @@ bool TanmDlg1::SaveEntryGrid() {
             case 3: e.firstname = CapitalizeWords(t); break;
             case 4: e.klass = UpCaseStr(t).substr(0, 8); break;
             case 5:
-                if (ReadGridDecimalCell(t, x)) e.avgift = x;
-                else bad(r, c);
+                ReadGridDecimalCell(t, x);
+                e.avgift = x;
                 break;
             case 6:
-                if (ReadGridDecimalCell(t, x)) {
-                    e.eavgift = x;
-                    if (x != 0) e.eavgflag = 1;
-                } else bad(r, c);
+                ReadGridDecimalCell(t, x);
+                e.eavgift = x;
+                if (x != 0) e.eavgflag = 1;
                 break;
             case 7: case 8: case 9: e.logi[KindAt(c) - 6] = MarkOf(t); break;
             case 10: e.stid = ParseTimeText(4, t); break;
             case 11:
             case 12:
-                if (ReadGridWholeCell(t, Int16Min, Int16Max, n))
-                    (KindAt(c) == 11 ? e.plats : e.startande) = static_cast<std::int16_t>(n);
-                else bad(r, c);
+                ReadGridWholeCell(t, Int16Min, Int16Max, n);
+                (KindAt(c) == 11 ? e.plats : e.startande) = static_cast<std::int16_t>(n);
                 break;
             case 13: e.ltid = ParseTimeText(4, t); break;
             case 14: e.segrtid = ParseTimeText(4, t); break;
             case 16:
-                if (ReadGridWholeCell(CourseText(t), 0, 99999, n)) e.bansize = static_cast<std::uint32_t>(n);
-                else bad(r, c);
+                ReadGridWholeCell(CourseText(t), 0, 99999, n);
+                e.bansize = static_cast<std::uint32_t>(n);
                 break;
             case 17: e.kmtid = static_cast<std::uint32_t>(std::max<std::int32_t>(0, ParseTimeText(4, t))); break;
             default: break;

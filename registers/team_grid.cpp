@@ -130,26 +130,30 @@ bool TlagAnmDlg1::StoreTeamRows() {
         if (l.namn.empty()) continue;
         bool clear = false;
         for (int c = 1; c < columns_; ++c) {
+            // A number that does not read leaves its field as it was.
+            if (!CellReads(r, c)) {
+                badRow = r, badCol = c;
+                continue;
+            }
             const std::string& t = Cell(r, c);
             long long n = 0;
             double x = 0;
-            bool good = true;
             switch (KindAt(c)) {
             case 1: clear = clear || t == "-" || l.antal < 1; break;
             case 2: l.namn = t; break;
             case 3:
-                if ((good = ReadGridDecimalCell(t, x))) l.avgift = x;
+                ReadGridDecimalCell(t, x);
+                l.avgift = x;
                 break;
             case 4:
             case 5:
-                if ((good = ReadGridWholeCell(t, Int16Min, Int16Max, n)))
-                    (KindAt(c) == 4 ? l.plats : l.startande) = static_cast<std::int16_t>(n);
+                ReadGridWholeCell(t, Int16Min, Int16Max, n);
+                (KindAt(c) == 4 ? l.plats : l.startande) = static_cast<std::int16_t>(n);
                 break;
             case 6: l.ltid = ParseTimeText(4, t); break;
             case 7: l.segrtid = ParseTimeText(4, t); break;
             default: break;
             }
-            if (!good) badRow = r, badCol = c;
         }
         if (clear) std::memset(static_cast<void*>(&l), 0, sizeof l);
     }
